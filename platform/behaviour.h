@@ -1,0 +1,44 @@
+// Behaviours: the game's controllers and managers are components with a
+// life cycle and input handlers. A controller's static Inst is set in Awake
+// and cleared in OnDestroy.
+#pragma once
+#include "platform/node.h"
+#include "platform/types.h"
+
+namespace eng {
+
+struct PointerEvent {
+  Vec2 position;          // canvas units
+  double click_time = 0;  // seconds, clock time of the event
+  int pointer_id = 0;
+};
+
+class Behaviour : public Component {
+ public:
+  Behaviour* as_behaviour() override { return this; }
+  bool enabled = true;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Update() {}
+  virtual void OnDestroy() {}
+
+  // Pointer handlers; return false where the behaviour does not handle that
+  // kind, so the event goes on up to the parents.
+  virtual bool OnPointerDown(const PointerEvent&) { return false; }
+  virtual bool OnPointerEnter(const PointerEvent&) { return false; }
+  virtual bool OnPointerClick(const PointerEvent&) { return false; }
+  virtual bool OnBeginDrag(const PointerEvent&) { return false; }
+  virtual bool OnDrag(const PointerEvent&) { return false; }
+  virtual bool OnEndDrag(const PointerEvent&) { return false; }
+  // The back key reaches every active behaviour that returns true here.
+  virtual bool OnBackKey() { return false; }
+
+  // Engine bookkeeping.
+  bool started = false;
+  bool awoken = false;
+};
+
+}  // namespace eng
