@@ -1,0 +1,52 @@
+// The hand history: what happened at the table, round by round, written as
+// JSON Lines. The table's controllers report to it when one is open
+// (HandHistory::Inst set); the simulator, --history and the player's setting
+// open one. Card codes as everywhere ("K-14"); seats 0..3.
+#pragma once
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/records.h"
+
+class HandHistory {
+ public:
+  static HandHistory* Inst;  // null: nothing is recorded
+
+  // Opens (appends to) file; returns false and logs when it cannot.
+  static bool Open(const std::string& file);
+  static void Close();
+
+  // A table begins (called by table setup); numbering starts at 1 per file.
+  void BeginTable();
+  // After the deal: the players with their chips after the boot was taken,
+  // the hands in hand order by seat, the dealer and the first seat.
+  void OnDeal(int round, Varient variant, int boot, int dealer, int first,
+              const std::array<std::shared_ptr<TablePlayerUIInfo>, 4>& players,
+              const std::array<CardList, 4>& hands);
+  void OnBid(int seat, int bid, bool nil);
+  void OnPlay(int seat, const std::string& code);
+  void OnTrickWon(int winner);
+  // After scoring: made, points and totals by seat.
+  void OnRoundScored(const std::array<int, 4>& made, const std::array<float, 4>& points,
+                     const std::array<float, 4>& totals);
+  // After the payout.
+  void OnTablePaid(const std::array<float, 4>& totals, const std::vector<int>& winners, int prize,
+                   const std::array<double, 4>& chips, bool topup);
+  // The simulator notes that the user's chips were set back before the table.
+  void NoteTopUp() { pending_topup_ = true; }
+  bool TakeTopUp() {
+    bool t = pending_topup_;
+    pending_topup_ = false;
+    return t;
+  }
+
+ private:
+  struct Round;
+  std::FILE* file_ = nullptr;
+  int table_ = 0;
+  bool pending_topup_ = false;
+  std::shared_ptr<Round> round_;
+};
