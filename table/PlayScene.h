@@ -1,0 +1,64 @@
+// The play scene "Play": its template (node tree) and the card view template.
+// Landscape 1280x720 canvas, origin in the middle, y up. The user sits at the
+// bottom, seat 1 on the right, seat 2 at the top, seat 3 on the left.
+//
+// Node paths, relative to the scene root (eng::Engine::get().scene()):
+//
+//   Play                               PlayUI + DistributUI live here
+//     Table                            the felt (`table`), blinks on the user's turn
+//     TrumpCard                        decoration: a big spade ace that lands under the pot
+//     Pot                              `betCoinRef`; the pot
+//       Value                          `TableBootvalue`
+//     Deck                             `backCardRef[0]`
+//       Pile0 Pile1 Pile2              `deckCard`
+//       Top                            the deck picture
+//     Seat0 .. Seat3                   seat panels at `backCardRef[1 + s]`; Seat2 is `player2Pos`
+//       Glow                           `glowimages[s]` (active = this seat's turn)
+//       Pic Name Chips                 `player_profile`, `player_name`, `player_chip`
+//       Bid                            `player_bid`, "made/bid"
+//       Dealer                         `DealerTag` (scale 1 = dealer)
+//     Tricks                           `DeckcardParent`: the trick's card views, named by code
+//     Hand                             `UserCardParent`: the user's card views in slot order,
+//       <code> ...                       named by card code ("L-5", "K-14"); TAP / ENTER / DRAG
+//     Flying                           `TempCardParent`: deal flyers and coins
+//     RoundText                        `roundText`
+//     BackBtn                          TAP: "back" (leave prompt)
+//     ScoreBtn                         TAP: "score"
+//     SettingBtn                       TAP: "setting"
+//     Banner                           `GameStartLabel`
+//       Text                           `GameStartTime`
+//     Bubble0 .. Bubble3               `BidLabel[s]`
+//       Text                           `BidText[s]`
+//     BidLayer                         BidSelectUI (`_rectTrans`, scale 1 only while the user bids)
+//       BidPanel                       `Bid_Selection`, slides from x = 850 to x = 0
+//         Bid1 .. Bid13                TAP: bid 1..13 (bidButtons 0..12; Bid13 needs the "K-14")
+//         Bid0                         TAP: bid 0, the nil bid (bidButtons 13)
+//     Scorecard                        ScoreUI (scale 1 while shown)
+//       Canvas                         `scoreCanvas`, takes touches only while open
+//         Header/Profile/Name0..3, Pic0..3   ScorecardProfileCell
+//         Row0 .. Row5/T0 .. T4        `_scoreList` (rounds 1..5, total)
+//         CloseBtn                     TAP: "scoreclose" (`_closeBtn`)
+//         Continue                     TAP: `_continueObj`, next round or the result
+//           FootLine                   `_bottomTitle`
+//     Result                           WinUI (`rectTrans`, scale 1 when open)
+//       UI                             `_UI`
+//         Spark0 Spark1                `winParticles`
+//         Cells/List/Line0 .. Line3    SoloWinCell lines by seat:
+//           Glow Particles Pic Name Chips Total
+//         ContinueBtn                  TAP: another table, same players and stake
+//         ExitBtn                      TAP: back to the lobby
+//     Alert                            AlertUI popups made from GS.alertPrefeb
+//       Popup/Title, Popup/Msg
+//       Popup/Btn0 .. Popup/Btn8       TAP: the shown buttons ("no", "leave", "no", "free", ...)
+//
+// Every tappable node has raycast set and a Button component.
+#pragma once
+#include "platform/node.h"
+
+// Registers the builder of "Play" with the engine; the app calls it once.
+void RegisterPlayScene();
+// Fills a scene root with the play screen and its controllers.
+void BuildPlayScene(eng::Node* scene_root);
+// `CardPrefeb`: a card view (ImageView showing the back, Animator, Button,
+// SoundPlayer, CardCell) under parent; returns its node.
+eng::Node* MakeCardView(eng::Node* parent);
