@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/files.h"
+#include "table/GS.h"
 
 char CardTypeLetter(CardType t) {
   switch (t) {
@@ -67,3 +68,5 @@ std::shared_ptr<CARD> CARD::FromCode(const std::string& code) {
   FillFromCode(*card, code);
   return card;
 }
+
+eng::SpritePtr PlayerInfo::getUserProfilePicture() const { return GS::Inst ? GS::Inst->profilePic : nullptr; }
