@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,8 @@ class GS : public eng::Behaviour {
   // Achievement id for myProfile's won tables ("" below three wins).
   std::string FetchUnloackedAchiecvement() const;
   static std::string AchievementForWins(int32_t soloGameWon);
+  // Distinct robot ids of a roster text, in file order (the avatar art needs them).
+  static std::vector<int32_t> RosterIds(const std::string& text);
 
   // Raises OnCardTap with the card code when anyone listens.
   void CardTap(const std::string& nm);
@@ -150,8 +153,10 @@ class GS : public eng::Behaviour {
   // Writes the default picture when the file is missing or undecodable, then
   // loads profilePic from the file.
   void LoadProfilePicture();
-  // Strict 64-bit integer read of a stored chip text; nullopt-free: failure gives 0.
-  static int64_t ParseChipText(const std::string& text);
+  // Strict 64-bit integer read of a chip text: optional sign, digits,
+  // white space around; anything else (fraction, exponent, separators) fails.
+  static std::optional<int64_t> ParseChipTextStrict(const std::string& text);
+  static int64_t ParseChipText(const std::string& text) { return ParseChipTextStrict(text).value_or(0); }
   // Plain decimal text of a whole chip amount ("50000", "-12").
   static std::string ChipText(double chips);
 
@@ -159,6 +164,5 @@ class GS : public eng::Behaviour {
   eng::Step MoveToPlay();
   eng::Step CustomToastStep(double chips, double wait);
   void LoadingOverlay(bool on);
-  bool SeatsQualifyingIds() const;
   std::vector<PlayerInfoPtr> QualifyingRobots() const;
 };
