@@ -1,0 +1,159 @@
+// Card view gestures: raise on enter, double click or swipe to play, the
+// single-tap hint, and the raise and lower animations with their tints.
+#include "table/CardCell.h"
+
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "table/DistributUI.h"
+#include "table/GS.h"
+#include "table/PlayUI.h"
+
+namespace {
+const std::vector<std::string> kCardClips{"cardDeal", "cardPlay"};
+constexpr double kDoubleClickSeconds = 0.4;
+}  // namespace
+
+void CardCell::Awake() {
+  card_Img = node()->get<eng::ImageView>();
+  card_Animator = node()->get<eng::Animator>();
+  card_Btn = node()->get<eng::Button>();
+  _sound = node()->get<eng::SoundPlayer>();
+  _clips = &kCardClips;
+  _card = std::make_shared<CARD>();
+}
+
+void CardCell::OnEnable() {
+  if (!GS::Inst || subscribed_) return;
+  GS::Inst->OnCardTap.subscribe(this, [this](const std::string& nm) { OncardTap(nm); });
+  subscribed_ = true;
+}
+
+void CardCell::OnDisable() {
+  if (GS::Inst && subscribed_) GS::Inst->OnCardTap.unsubscribe_owner(this);
+  subscribed_ = false;
+}
+
+void CardCell::SetCard(const CardPtr& card) {
+  _card = card;
+  node()->set_name(card->card_name);
+}
+
+void CardCell::SetFace() {
+  if (card_Img) card_Img->sprite = _card->card_sprite;
+}
+
+void CardCell::PlayClip(size_t i) {
+  if (_sound && _clips && i < _clips->size()) _sound->play((*_clips)[i]);
+}
+
+void CardCell::OncardTap(const std::string& nm) {
+  if (nm == _card->card_name) {
+    if (isCardUp)
+      CardDown();
+    else
+      CardUp();
+    isCardUp = !isCardUp;
+  } else if (isCardUp) {
+    isCardUp = false;
+    CardDown();
+  }
+}
+
+bool CardCell::OnPointerEnter(const eng::PointerEvent&) {
+  if (isAbleToclick && DistributUI::Inst && !DistributUI::Inst->isDistribution && GS::Inst)
+    GS::Inst->CardTap(_card->card_name);
+  return true;
+}
+
+bool CardCell::OnPointerClick(const eng::PointerEvent& e) {
+  if (!isAbleToclick || !card_Btn || !card_Btn->interactable || !PlayUI::Inst || !PlayUI::Inst->isMyTurn)
+    return true;
+  GS* gs = GS::Inst;
+  if (e.click_time - lastTimeClick < kDoubleClickSeconds) {
+    ThrowCard();
+  } else if (gs) {
+    gs->CardTap(_card->card_name);
+    const int draw = eng::Random::instance().Range(0, 10);
+    auto& store = eng::PreferenceStore::instance();
+    const int shown = store.GetInt("showCount", 0);
+    if (draw <= 3 && shown <= 4 && gs->_Count > 3) {
+      gs->ShowToastMsg("Double tap or Swipe to throw card.", 2);
+      store.SetInt("showCount", shown + 1);
+      store.Save();
+    }
+    ++gs->_Count;
+  }
+  lastTimeClick = e.click_time;
+  return true;
+}
+
+bool CardCell::OnEndDrag(const eng::PointerEvent&) {
+  if (isAbleToclick && card_Btn && card_Btn->interactable && PlayUI::Inst && PlayUI::Inst->isMyTurn) ThrowCard();
+  return true;
+}
+
+void CardCell::ThrowCard() {
+  eng::TweenService::Stop(node());
+  isAbleToclick = false;
+  if (GS::Inst) GS::Inst->_Count = 0;
+  if (PlayUI::Inst) PlayUI::Inst->isMyTurn = false;
+  isCardUp = false;
+  onCompleteCardAnim();
+  if (DistributUI::Inst) DistributUI::Inst->UserThrowCard(this);
+}
+
+void CardCell::CardUp() {
+  if (GS::Inst && card_Img) card_Img->tint = GS::HexToColor(GS::Inst->card_colors.Selected);
+  eng::Node* n = node();
+  eng::TweenArgs a;
+  a.from = cardinitY;
+  a.to = cardinitY + cardUpFactor;
+  a.time = 0.1f;
+  a.easetype = eng::Ease::easeOutExpo;
+  a.onupdate = [n](float y) { n->local_position = {n->local_position.x, y, 0}; };
+  a.oncomplete = [this] { onCompleteCardAnim(); };
+  eng::TweenService::ValueTo(n, std::move(a));
+}
+
+void CardCell::CardDown() {
+  eng::Node* n = node();
+  eng::TweenArgs a;
+  a.from = cardinitY + cardUpFactor;
+  a.to = cardinitY;
+  a.time = 0.1f;
+  a.easetype = eng::Ease::easeInExpo;
+  a.onupdate = [n](float y) { n->local_position = {n->local_position.x, y, 0}; };
+  a.oncomplete = [this] { onCompleteCardAnim(); };
+  eng::TweenService::ValueTo(n, std::move(a));
+}
+
+void CardCell::onCompleteCardAnim() {
+  GS* gs = GS::Inst;
+  if (!gs || !card_Img) return;
+  if (isCardUp) {
+    card_Img->tint = GS::HexToColor(gs->card_colors.Selected);
+    return;
+  }
+  card_Img->tint = GS::HexToColor(gs->card_colors.Normal);
+  if (card_Btn && !card_Btn->interactable)
+    card_Img->tint = GS::HexToColor(gs->card_colors.NormalDisable);
+  else if (_card->card_type == CardType::K)
+    card_Img->tint = GS::HexToColor(gs->card_colors.Trump);
+}
+
+void TrumpCard::Start() {
+  eng::Node* n = node();
+  n->local_scale = {n->local_scale.x * 8, n->local_scale.y * 8, n->local_scale.z};
+  eng::TweenArgs move;
+  move.position = eng::Vec3{0, 0, 0};
+  move.time = 2.0f;
+  move.easetype = eng::Ease::easeInOutBounce;
+  eng::TweenService::MoveTo(n, std::move(move));
+  eng::TweenArgs shrink;
+  shrink.scale = eng::Vec3{3, 3, n->local_scale.z};
+  shrink.time = 1.6f;
+  shrink.easetype = eng::Ease::easeInOutElastic;
+  eng::TweenService::ScaleTo(n, std::move(shrink));
+}

@@ -1,0 +1,64 @@
+// A card view: every card on the table (the user's hand, robots' cards in the
+// trick, deal flyers). For the user's own cards it is also the input: the
+// pointer entering raises a card (lowering any other), a double click within
+// 0.4 s or a swipe plays it, and single taps may show a gesture hint.
+//
+// The animator hears only: trigger "U"+n (hand slot 1..13), "P"+s (robot seat
+// 1..3), integer "R" (resting slot, 0 once played), float "speed" (-1 played).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+#include "table/records.h"
+
+class CardCell : public eng::Behaviour {
+ public:
+  eng::SoundPlayer* _sound = nullptr;
+  // Clip names: entry 0 a card being dealt, entry 1 a card being played.
+  const std::vector<std::string>* _clips = nullptr;
+  float cardUpFactor = 10;          // hand units a raised card rises
+  eng::ImageView* card_Img = nullptr;
+  eng::Animator* card_Animator = nullptr;
+  eng::Button* card_Btn = nullptr;
+  CardPtr _card;
+  bool isAbleToclick = true;
+  float cardinitY = 0;  // resting local height in the hand
+  bool isCardUp = false;
+  // Seconds of clock time of the last click on this view; kept as a double so
+  // long sessions keep millisecond precision. No click yet: far in the past.
+  double lastTimeClick = -1e9;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  bool OnPointerEnter(const eng::PointerEvent& e) override;
+  bool OnPointerClick(const eng::PointerEvent& e) override;
+  bool OnBeginDrag(const eng::PointerEvent&) override { return true; }
+  bool OnDrag(const eng::PointerEvent&) override { return true; }
+  bool OnEndDrag(const eng::PointerEvent& e) override;
+
+  // Plays this view's card into the trick.
+  void ThrowCard();
+  void OncardTap(const std::string& nm);
+  void CardUp();
+  void CardDown();
+  void onCompleteCardAnim();
+
+  // Binds the view to a card (the face shows once SetFace is called).
+  void SetCard(const CardPtr& card);
+  void SetFace();
+  void PlayClip(size_t i);
+
+ private:
+  bool subscribed_ = false;
+};
+
+// Decoration: a large trump-suit emblem that drops onto the middle of the
+// table when the screen opens and stays under the pot and the trick.
+class TrumpCard : public eng::Behaviour {
+ public:
+  void Start() override;
+};

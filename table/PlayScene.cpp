@@ -1,0 +1,341 @@
+// The play screen's template: builds the node tree listed in PlayScene.h and
+// hands every controller its fields. Layout in canvas units (1280x720, origin
+// in the middle, y up).
+#include "table/PlayScene.h"
+
+#include <string>
+
+#include "bidding/BidSelectUI.h"
+#include "lobby/AlertUI.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/sprite.h"
+#include "scoring/ScoreUI.h"
+#include "scoring/WinUI.h"
+#include "table/CardCell.h"
+#include "table/DistributUI.h"
+#include "table/PlayUI.h"
+
+using eng::Node;
+using eng::Vec3;
+
+namespace {
+
+constexpr eng::Vec2 kCardSize{86, 120};
+// Seat panels: user bottom left, seat 1 right, seat 2 top, seat 3 left.
+constexpr Vec3 kSeatPos[4] = {{-520, -175, 0}, {520, 30, 0}, {0, 272, 0}, {-520, 30, 0}};
+constexpr Vec3 kSeat2BannerPos{-250, 272, 0};
+constexpr Vec3 kBubblePos[4] = {{-330, -175, 0}, {520, 118, 0}, {190, 272, 0}, {-520, 118, 0}};
+constexpr Vec3 kTrickPos[4] = {{0, -95, 0}, {105, 0, 0}, {0, 95, 0}, {-105, 0, 0}};
+constexpr Vec3 kPotPos{0, 168, 0};
+constexpr float kHandY = -290;
+constexpr float kHandLeft = -420, kHandStep = 70;
+
+eng::SpritePtr& CardBackSprite() {
+  static eng::SpritePtr back;
+  return back;
+}
+
+eng::SpritePtr UISprite(const char* name) { return eng::Resources::find("UI", name); }
+
+Node* MakeNode(Node* parent, const char* name, Vec3 pos, eng::Vec2 size) {
+  Node* n = parent->create_child(name);
+  n->local_position = pos;
+  n->size = size;
+  return n;
+}
+
+eng::ImageView* MakeImage(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const char* sprite,
+                          eng::Color tint = eng::Color::white()) {
+  Node* n = MakeNode(parent, name, pos, size);
+  auto* img = n->add<eng::ImageView>();
+  if (sprite) img->sprite = UISprite(sprite);
+  img->tint = tint;
+  return img;
+}
+
+eng::Text* AddText(Node* n, const std::string& text, float font, eng::Color color = eng::Color::white(),
+                   bool bold = false) {
+  auto* t = n->add<eng::Text>();
+  t->text = text;
+  t->font_size = font;
+  t->color = color;
+  t->bold = bold;
+  return t;
+}
+
+eng::Text* MakeText(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const std::string& text,
+                    float font, eng::Color color = eng::Color::white(), bool bold = false) {
+  return AddText(MakeNode(parent, name, pos, size), text, font, color, bold);
+}
+
+eng::Button* MakeButton(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const char* sprite,
+                        const std::string& label, float font, std::function<void()> on_click) {
+  eng::ImageView* img = MakeImage(parent, name, pos, size, sprite);
+  Node* n = img->node();
+  n->raycast = true;
+  if (!label.empty()) AddText(n, label, font, eng::Color::white(), true);
+  auto* b = n->add<eng::Button>();
+  b->on_click = std::move(on_click);
+  return b;
+}
+
+const eng::Color kGold = eng::Color::rgba8(255, 214, 92);
+const eng::Color kDark = eng::Color::rgba8(20, 24, 30);
+
+// --- Scorecard header and result list templates ---------------------------
+
+Node* BuildScoreProfile(Node* parent) {
+  Node* root = MakeNode(parent, "Profile", {0, 0, 0}, {860, 110});
+  auto* cell = root->add<ScorecardProfileCell>();
+  for (int s = 0; s < 4; ++s) {
+    float x = -150 + 175.f * s;
+    std::string pic = "Pic" + std::to_string(s), name = "Name" + std::to_string(s);
+    cell->userImg[s] = MakeImage(root, pic.c_str(), {x, 18, 0}, {60, 60}, nullptr);
+    cell->userNametxt[s] = MakeText(root, name.c_str(), {x, -34, 0}, {170, 30}, "", 20, kGold, true);
+  }
+  return root;
+}
+
+Node* BuildWinList(Node* parent) {
+  Node* root = MakeNode(parent, "List", {0, 0, 0}, {820, 400});
+  auto* cell = root->add<SoloWinCell>();
+  for (int s = 0; s < 4; ++s) {
+    std::string line = "Line" + std::to_string(s);
+    Node* l = MakeNode(root, line.c_str(), {0, 150 - 98.f * s, 0}, {800, 88});
+    cell->winGlowImg[s] = MakeImage(l, "Glow", {0, 0, 0}, {830, 96}, "glow", kGold);
+    cell->winGlowImg[s]->node()->set_active(false);
+    MakeImage(l, "Bg", {0, 0, 0}, {800, 84}, "seatPanel");
+    Node* p = MakeNode(l, "Particles", {0, 0, 0}, {800, 84});
+    cell->winParticles[s] = p->add<eng::ParticleEmitter>();
+    cell->winParticles[s]->color = kGold;
+    cell->profileImgs[s] = MakeImage(l, "Pic", {-340, 0, 0}, {68, 68}, nullptr);
+    cell->userNames[s] = MakeText(l, "Name", {-160, 0, 0}, {240, 40}, "", 26, eng::Color::white(), true);
+    cell->totalPoint[s] = MakeText(l, "Total", {90, 0, 0}, {160, 40}, "", 26, kGold);
+    cell->chips[s] = MakeText(l, "Chips", {290, 0, 0}, {200, 40}, "", 26);
+  }
+  return root;
+}
+
+}  // namespace
+
+// --- Card view -------------------------------------------------------------
+
+Node* MakeCardView(Node* parent) {
+  Node* n = parent->create_child("Card");
+  n->size = kCardSize;
+  n->raycast = true;
+  auto* img = n->add<eng::ImageView>();
+  img->sprite = CardBackSprite();
+  n->add<eng::Animator>();
+  n->add<eng::Button>();
+  n->add<eng::SoundPlayer>();
+  n->add<CardCell>();
+  return n;
+}
+
+// --- The screen ------------------------------------------------------------
+
+void BuildPlayScene(Node* scene_root) {
+  CardBackSprite() = UISprite("cardBack");
+
+  Node* play = MakeNode(scene_root, "Play", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+
+  // Table surface.
+  eng::ImageView* felt = MakeImage(play, "Table", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "felt");
+
+  Node* trump = MakeImage(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump",
+                          eng::Color{1, 1, 1, 0.35f})->node();
+
+  // Pot.
+  Node* pot = MakeImage(play, "Pot", kPotPos, {190, 46}, "panel", eng::Color{1, 1, 1, 0.9f})->node();
+  MakeImage(pot, "Coin", {-70, 0, 0}, {34, 34}, "coin");
+  eng::Text* potValue = MakeText(pot, "Value", {14, 0, 0}, {150, 40}, "0", 24, kGold, true);
+
+  // Deck.
+  Node* deck = MakeNode(play, "Deck", {0, 0, 0}, kCardSize);
+  std::array<Node*, 3> piles{};
+  for (int i = 0; i < 3; ++i) {
+    std::string nm = "Pile" + std::to_string(i);
+    piles[i] = MakeImage(deck, nm.c_str(), {-6.f + 3 * i, 6.f - 3 * i, 0}, kCardSize, "cardBack")->node();
+    piles[i]->set_active(false);
+  }
+  Node* deckTop = MakeImage(deck, "Top", {3, -3, 0}, kCardSize, "cardBack")->node();
+  deckTop->local_scale = {0, 0, 0};
+
+  // Seats.
+  std::array<eng::ImageView*, 4> glow{}, pic{}, dealerTag{};
+  std::array<eng::Text*, 4> nameTxt{}, chipTxt{}, bidTxt{};
+  std::array<Node*, 4> seats{};
+  for (int s = 0; s < 4; ++s) {
+    std::string nm = "Seat" + std::to_string(s);
+    Node* seat = MakeNode(play, nm.c_str(), kSeatPos[s], {220, 92});
+    seats[s] = seat;
+    glow[s] = MakeImage(seat, "Glow", {0, 0, 0}, {252, 124}, "glow", kGold);
+    glow[s]->node()->set_active(false);
+    MakeImage(seat, "Bg", {0, 0, 0}, {220, 92}, "seatPanel");
+    pic[s] = MakeImage(seat, "Pic", {-68, 0, 0}, {72, 72}, nullptr);
+    nameTxt[s] = MakeText(seat, "Name", {38, 24, 0}, {136, 28}, "", 20, eng::Color::white(), true);
+    chipTxt[s] = MakeText(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kGold);
+    bidTxt[s] = MakeText(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
+    dealerTag[s] = MakeImage(seat, "Dealer", {100, 38, 0}, {34, 34}, "dealer");
+    dealerTag[s]->node()->local_scale = {0, 0, 0};
+  }
+
+  // Card containers: at the origin, unscaled, so local units are canvas units.
+  Node* tricks = MakeNode(play, "Tricks", {0, 0, 0}, {0, 0});
+  Node* hand = MakeNode(play, "Hand", {0, 0, 0}, {0, 0});
+  Node* flying = MakeNode(play, "Flying", {0, 0, 0}, {0, 0});
+
+  // Corner buttons and the round counter.
+  PlayUI* ui = play->add<PlayUI>();
+  DistributUI* dist = play->add<DistributUI>();
+  MakeButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0,
+             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back"); });
+  MakeButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0,
+             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score"); });
+  MakeButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0,
+             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting"); });
+  eng::Text* roundTxt = MakeText(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
+
+  // Start banner.
+  Node* banner = MakeImage(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
+  banner->local_scale = {1, 0, 1};
+  eng::Text* bannerTxt = MakeText(banner, "Text", {0, 0, 0}, {540, 70}, "", 32, eng::Color::white(), true);
+
+  // Bid bubbles.
+  std::array<Node*, 4> bubbles{};
+  std::array<eng::Text*, 4> bubbleTxt{};
+  for (int s = 0; s < 4; ++s) {
+    std::string nm = "Bubble" + std::to_string(s);
+    bubbles[s] = MakeImage(play, nm.c_str(), kBubblePos[s], {150, 56}, "bubble")->node();
+    bubbles[s]->local_scale = {0, 0, 0};
+    bubbleTxt[s] = MakeText(bubbles[s], "Text", {0, 2, 0}, {140, 44}, "", 24, kDark, true);
+  }
+
+  // Bid panel: Bid1..Bid13 then Bid0, two rows of seven.
+  Node* bidLayer = MakeNode(play, "BidLayer", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  bidLayer->local_scale = {0, 0, 0};
+  BidSelectUI* bid = bidLayer->add<BidSelectUI>();
+  Node* bidPanel = MakeImage(bidLayer, "BidPanel", {850, -20, 0}, {820, 270}, "bidPanel")->node();
+  MakeText(bidPanel, "Title", {0, 100, 0}, {600, 40}, "Select your bid", 28, eng::Color::white(), true);
+  for (int i = 0; i < 14; ++i) {
+    int value = i < 13 ? i + 1 : 0;
+    std::string nm = "Bid" + std::to_string(value);
+    float x = -330 + 110.f * (i % 7), y = i < 7 ? 28.f : -72.f;
+    eng::Button* b = MakeButton(bidPanel, nm.c_str(), {x, y, 0}, {96, 80}, "buttonRound",
+                                value == 0 ? "Nil" : std::to_string(value), 30,
+                                [value] { if (BidSelectUI::Inst) BidSelectUI::Inst->onBidSelectionClick(value); });
+    bid->bidButtons.push_back(b);
+    bid->bidValues.push_back(value);
+  }
+  bid->Bid_Selection = bidPanel;
+  bid->BidLabel = bubbles;
+  bid->BidText = bubbleTxt;
+  bid->_rectTrans = bidLayer;
+
+  // Scorecard.
+  Node* score = MakeNode(play, "Scorecard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  score->local_scale = {0, 0, 0};
+  ScoreUI* sc = score->add<ScoreUI>();
+  Node* canvas = MakeNode(score, "Canvas", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  canvas->opacity = 0;
+  canvas->blocks_pointer = false;
+  Node* dim = MakeImage(canvas, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
+                        eng::Color{0, 0, 0, 0.6f})->node();
+  dim->raycast = true;  // the open card keeps taps off the table
+  MakeImage(canvas, "Panel", {0, 0, 0}, {920, 580}, "scorePanel");
+  MakeText(canvas, "Title", {0, 252, 0}, {400, 44}, "Scorecard", 32, kGold, true);
+  Node* header = MakeNode(canvas, "Header", {0, 172, 0}, {860, 110});
+  for (int r = 0; r < 6; ++r) {
+    std::string nm = "Row" + std::to_string(r);
+    Node* row = MakeNode(canvas, nm.c_str(), {0, 92 - 50.f * r - (r == 5 ? 14.f : 0.f), 0}, {860, 46});
+    if (r == 5) MakeImage(row, "Line", {0, 26, 0}, {840, 2}, "white", kGold);
+    auto* cell = row->add<SoloPointCell>();
+    for (int k = 0; k < 5; ++k) {
+      std::string t = "T" + std::to_string(k);
+      float x = k == 0 ? -350.f : -150 + 175.f * (k - 1);
+      cell->playertxt[k] = MakeText(row, t.c_str(), {x, 0, 0}, {k == 0 ? 150.f : 170.f, 40}, "", 22,
+                                    k == 0 ? kGold : eng::Color::white(), k == 0 || r == 5);
+    }
+    sc->_scoreList.push_back(cell);
+  }
+  Node* cont = MakeNode(canvas, "Continue", {0, 0, 0}, {920, 580});
+  cont->raycast = true;
+  cont->add<eng::Button>()->on_click = [] { if (ScoreUI::Inst) ScoreUI::Inst->OnContinueBtn(); };
+  eng::Text* foot = MakeText(cont, "FootLine", {0, -250, 0}, {800, 40}, "", 26, kGold, true);
+  cont->set_active(false);
+  eng::Button* closeBtn = MakeButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
+    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
+  });
+  sc->scoreCanvas = canvas;
+  sc->profileParent = header;
+  sc->SoloScoreProfile = BuildScoreProfile;
+  sc->_closeBtn = closeBtn;
+  sc->_continueObj = cont;
+  sc->_bottomTitle = foot;
+
+  // Result.
+  Node* result = MakeNode(play, "Result", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  result->local_scale = {0, 0, 0};
+  WinUI* win = result->add<WinUI>();
+  Node* wui = MakeNode(result, "UI", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  wui->opacity = 0;
+  Node* wdim = MakeImage(wui, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
+                         eng::Color{0, 0, 0, 0.7f})->node();
+  wdim->raycast = true;
+  MakeImage(wui, "Panel", {0, 0, 0}, {920, 620}, "resultPanel");
+  MakeText(wui, "Title", {0, 270, 0}, {400, 50}, "Result", 36, kGold, true);
+  for (int i = 0; i < 2; ++i) {
+    std::string nm = "Spark" + std::to_string(i);
+    Node* sp = MakeNode(wui, nm.c_str(), {i == 0 ? -330.f : 330.f, 250, 0}, {120, 120});
+    auto* em = sp->add<eng::ParticleEmitter>();
+    em->color = kGold;
+    win->winParticles.push_back(em);
+  }
+  Node* cells = MakeNode(wui, "Cells", {0, 20, 0}, {820, 400});
+  MakeButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26,
+             [] { if (WinUI::Inst) WinUI::Inst->onContinueBtnClick(); });
+  MakeButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26,
+             [] { if (WinUI::Inst) WinUI::Inst->onExitBtnClick(); });
+  win->_UI = wui;
+  win->cellParent = cells;
+  win->soloWincell = BuildWinList;
+  win->rectTrans = result;
+
+  // Controllers' fields.
+  ui->betCoinRef = kPotPos;
+  ui->player2Pos = seats[2];
+  ui->player2PosRef = {kSeatPos[2], kSeat2BannerPos};
+  for (int s = 0; s < 4; ++s) {
+    ui->player_bid[s] = bidTxt[s];
+    ui->player_name[s] = nameTxt[s];
+    ui->player_chip[s] = chipTxt[s];
+    ui->player_profile[s] = pic[s];
+    ui->DealerTag[s] = dealerTag[s];
+  }
+  ui->TableBootvalue = potValue;
+  ui->GameStartLabel = banner;
+  ui->GameStartTime = bannerTxt;
+  ui->roundText = roundTxt;
+  ui->table = felt;
+  ui->tableDim = {eng::Color::white(), eng::Color::rgba8(170, 190, 170)};
+
+  dist->CardPrefeb = MakeCardView;
+  for (int i = 0; i < 13; ++i) dist->userCardRef[i] = {kHandLeft + kHandStep * i, kHandY, 0};
+  for (int s = 0; s < 4; ++s) {
+    dist->deckCardRef[s] = kTrickPos[s];
+    dist->backCardRef[1 + s] = kSeatPos[s];
+    dist->glowimages[s] = glow[s];
+  }
+  dist->backCardRef[0] = deck->local_position;
+  dist->UserCardParent = hand;
+  dist->DeckcardParent = tricks;
+  dist->TempCardParent = flying;
+  dist->deckCard = piles;
+  dist->deckTop = deckTop;
+
+  trump->add<TrumpCard>();
+}
+
+void RegisterPlayScene() { eng::Engine::get().register_scene("Play", BuildPlayScene); }
