@@ -1,0 +1,65 @@
+// Entry point: reads the command line and runs the window, a headless
+// script or the simulator. Exit codes: 0 done, 1 a script expectation
+// failed, 2 the command line or the script could not be understood.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "headless/options.h"
+#include "headless/runner.h"
+#include "headless/simulator.h"
+
+#if defined(QUILLANE_HAVE_DESKTOP) && __has_include("desktop/desktop.h")
+#include "desktop/desktop.h"
+#define QUILLANE_DESKTOP_ENTRY 1
+#endif
+
+namespace {
+
+int RunWindow(const eng::AppOptions& options) {
+#ifdef QUILLANE_DESKTOP_ENTRY
+  return eng_desktop::RunDesktop(options);
+#else
+  (void)options;
+  std::fprintf(stderr, "quillane: this build has no window; try --headless or --sim (see --help)\n");
+  return 2;
+#endif
+}
+
+int RunHeadless(const eng::AppOptions& options) {
+#ifdef QUILLANE_DESKTOP_ENTRY
+  // Lends the headless run a renderer for screenshots when SDL's offscreen driver starts.
+  eng_desktop::InstallHeadlessHooks();
+#endif
+  eng::HarnessOptions h;
+  h.seed = options.seed.value_or(1);
+  h.data_dir = options.data_dir;
+  h.history = options.history;
+  eng::Harness harness(h);
+  eng::RunResult r = harness.run_script_file(options.script);
+  if (!r.message.empty()) std::fprintf(stderr, "quillane: %s\n", r.message.c_str());
+  return r.code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  eng::ParseResult parsed = eng::ParseCommandLine(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  const eng::AppOptions& o = parsed.options;
+  switch (o.mode) {
+    case eng::RunMode::Help:
+      std::fputs(eng::UsageText().c_str(), stdout);
+      return 0;
+    case eng::RunMode::Headless:
+      return RunHeadless(o);
+    case eng::RunMode::Sim:
+      return eng::RunSimulator(o, std::cout);
+    case eng::RunMode::Desktop:
+      break;
+  }
+  return RunWindow(o);
+}

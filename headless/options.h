@@ -1,0 +1,51 @@
+// The application's command line: which front end runs and with what.
+//
+//   quillane                                   the desktop window
+//   quillane --headless --script FILE [--seed N] [--data-dir DIR] [--history FILE]
+//   quillane --sim N [--seed S] [--variant classic|quick|private] [--rounds R]
+//            [--boot-index I] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]
+//   quillane --help
+//
+// --data-dir and --history also work with the window.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class RunMode { Desktop, Headless, Sim, Help };
+enum class UserPolicy { Robot, Random, Nil };
+
+struct AppOptions {
+  RunMode mode = RunMode::Desktop;
+  std::string script;                 // --script FILE (headless)
+  std::optional<uint64_t> seed;       // --seed N; absent: a fixed default headless, the time in a window
+  std::string data_dir;               // --data-dir DIR; empty: the XDG folders
+  std::string history;                // --history FILE; empty: none
+  int sim_tables = 0;                 // --sim N
+  int variant = 0;                    // --variant: 0 classic, 1 quick, 2 private (as Varient)
+  std::optional<int> rounds;          // --rounds R, 1..5; absent: 5, 1 or 3 by variant
+  int boot_index = 0;                 // --boot-index I, 0..7 (entry of the bet list)
+  UserPolicy user_policy = UserPolicy::Robot;
+};
+
+struct ParseResult {
+  AppOptions options;
+  std::string error;  // empty when the command line was understood
+  bool ok() const { return error.empty(); }
+};
+
+// Understands argv[1..]; never exits.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+ParseResult ParseCommandLine(int argc, char** argv);
+
+// The --help text.
+std::string UsageText();
+
+// Rounds a table of the given variant gets without --rounds.
+int DefaultRounds(int variant);
+const char* UserPolicyName(UserPolicy p);
+
+}  // namespace eng

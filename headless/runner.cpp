@@ -1,0 +1,479 @@
+// The headless runner's start-up, its line handlers and the harness
+// operations behind them. Each script verb is one entry of the handler table
+// at the bottom of this file.
+#include "headless/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "headless/art.h"
+#include "headless/hooks.h"
+#include "headless/runner_internal.h"
+#include "platform/clock.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/prefs.h"
+#include "platform/random.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------- hooks
+
+namespace {
+HeadlessHooks& HooksStore() {
+  static HeadlessHooks hooks;
+  return hooks;
+}
+}  // namespace
+
+void set_headless_hooks(HeadlessHooks hooks) { HooksStore() = std::move(hooks); }
+const HeadlessHooks& headless_hooks() { return HooksStore(); }
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+constexpr double kMaxAdvanceSeconds = 86400;
+
+RunResult Bad(std::string message) { return {2, std::move(message)}; }
+RunResult Fail(std::string message) { return {1, std::move(message)}; }
+
+// A float as the shortest decimal that reads back as the same float, held in
+// a double so the JSON writer prints that decimal and not float noise.
+double Clean(float f) {
+  if (!std::isfinite(f)) return 0;
+  char buf[32];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, f);
+  double d = 0;
+  std::from_chars(buf, p, d);
+  return d;
+}
+
+std::string Hex(const Color& c) {
+  auto byte = [](float v) {
+    long b = std::lround(std::clamp(v, 0.f, 1.f) * 255.f);
+    return static_cast<unsigned>(b);
+  };
+  return fmt::format("{:02X}{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+nlohmann::json Vec(const Vec3& v) { return nlohmann::json::array({Clean(v.x), Clean(v.y), Clean(v.z)}); }
+
+// "\n" becomes a line break, "\\" a backslash; other text stays as written.
+std::string Unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && (s[i + 1] == 'n' || s[i + 1] == '\\')) {
+      out += s[i + 1] == 'n' ? '\n' : '\\';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Splits into at most max words; with rest_is_text the last word is the rest of the line.
+std::vector<std::string> SplitArgs(std::string_view s, int max, bool rest_is_text) {
+  std::vector<std::string> out;
+  s = Trim(s);
+  while (!s.empty()) {
+    if (rest_is_text && static_cast<int>(out.size()) == max - 1) {
+      out.emplace_back(s);
+      break;
+    }
+    size_t end = 0;
+    while (end < s.size() && !std::isspace(static_cast<unsigned char>(s[end]))) ++end;
+    out.emplace_back(s.substr(0, end));
+    s = Trim(s.substr(end));
+  }
+  return out;
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out) && out >= 0 &&
+         out <= kMaxAdvanceSeconds;
+}
+
+// YYYY-MM-DDTHH:MM:SS, a real calendar moment.
+bool ParseIsoDateTime(const std::string& s, DateTime& out) {
+  int v[6];
+  if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
+    return false;
+  if (s.size() != 19) return false;
+  DateTime dt{v[0], v[1], v[2], v[3], v[4], v[5]};
+  if (dt.year < 1 || dt.month < 1 || dt.month > 12 || dt.day < 1 || dt.hour > 23 || dt.minute > 59 ||
+      dt.second > 59)
+    return false;
+  // Round trip through seconds rejects days past the month's end (2026-02-30).
+  if (DateTime::from_seconds(dt.to_seconds()) != dt) return false;
+  out = dt;
+  return true;
+}
+
+size_t Utf8Length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// The first n code points of s.
+std::string Utf8Prefix(std::string_view s, size_t n) {
+  size_t count = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (count == n) break;
+      ++count;
+    }
+  }
+  return std::string(s.substr(0, i));
+}
+
+}  // namespace
+
+int AutoStakeIndex(double balance, std::span<const int32_t> bets) {
+  for (size_t i = bets.size(); i-- > 0;)
+    if (balance > 5.0 * bets[i]) return static_cast<int>(i);
+  return 0;
+}
+
+// ---------------------------------------------------------------- harness
+
+Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
+  Engine::reset(std::make_unique<VirtualClock>());
+  Random::instance().seed(options_.seed);
+  Random::instance().clear_queued();
+  if (options_.data_dir.empty())
+    Paths::use_platform_dirs();
+  else
+    Paths::use_data_dir(options_.data_dir);
+  InstallHeadlessServices();
+  Resources::clear();
+  const auto& hooks = headless_hooks();
+  if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
+  if (options_.boot_game) {
+    boot_game();
+    if (options_.open_table) open_auto_table();
+  }
+}
+
+Harness::~Harness() { ShutdownHeadless(); }
+
+std::ostream& Harness::output() { return out_ ? *out_ : std::cout; }
+
+void Harness::advance(double seconds) {
+  advance_frames(static_cast<uint64_t>(std::llround(seconds / kFrameSeconds)));
+}
+
+void Harness::advance_frames(uint64_t frames) {
+  auto& engine = Engine::get();
+  for (uint64_t i = 0; i < frames; ++i) engine.step_frame();
+}
+
+Node* Harness::find(std::string_view path) const {
+  auto& engine = Engine::get();
+  Node* n = engine.scene();
+  if (!path.empty() && path.front() == '/') {
+    n = engine.root();
+    path.remove_prefix(1);
+  }
+  while (n && !path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    Node* next = nullptr;
+    for (auto& c : n->children())
+      if (c->name() == name && !c->destroyed()) {
+        next = c.get();
+        break;
+      }
+    n = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+    if (path.empty()) return nullptr;  // trailing slash
+  }
+  return n;
+}
+
+std::string Harness::path_of(const Node* n) {
+  auto& engine = Engine::get();
+  const Node* scene = engine.scene();
+  std::vector<const Node*> chain;
+  bool in_scene = false;
+  for (const Node* p = n; p; p = p->parent()) {
+    if (p == scene) {
+      in_scene = true;
+      break;
+    }
+    chain.push_back(p);
+  }
+  std::string out;
+  if (!in_scene) {
+    // Outside the scene: from the root, whose own name is not part of the path.
+    if (!chain.empty()) chain.pop_back();
+    out = "/";
+  }
+  for (size_t i = chain.size(); i-- > 0;) {
+    out += chain[i]->name();
+    if (i) out += '/';
+  }
+  return out;
+}
+
+bool Harness::tap(std::string_view path) {
+  Node* n = find(path);
+  if (n) Engine::get().tap(n);
+  return n;
+}
+bool Harness::press(std::string_view path) {
+  Node* n = find(path);
+  if (n) Engine::get().press(n);
+  return n;
+}
+bool Harness::release(std::string_view path) {
+  Node* n = find(path);
+  if (n) Engine::get().release(n);
+  return n;
+}
+bool Harness::enter(std::string_view path) {
+  Node* n = find(path);
+  if (n) Engine::get().enter(n);
+  return n;
+}
+bool Harness::drag(std::string_view path) {
+  Node* n = find(path);
+  if (n) Engine::get().drag(n);
+  return n;
+}
+void Harness::back_key() { Engine::get().back_key(); }
+
+bool Harness::type(std::string_view path, const std::string& text) {
+  Node* n = find(path);
+  TextInput* input = n ? n->get<TextInput>() : nullptr;
+  if (!input) return false;
+  // Typing cannot go past the field's limit, counted in characters.
+  std::string typed = text;
+  if (input->character_limit && Utf8Length(typed) > input->character_limit)
+    typed = Utf8Prefix(typed, input->character_limit);
+  input->focused = true;
+  input->set_text(typed);
+  input->focused = false;
+  if (input->on_end_edit) input->on_end_edit(input->text());
+  return true;
+}
+
+bool Harness::text_of(const Node* n, std::string& out) {
+  if (!n) return false;
+  if (auto* t = n->get<Text>()) {
+    out = t->text;
+    return true;
+  }
+  if (auto* in = n->get<TextInput>()) {
+    out = in->text();
+    return true;
+  }
+  return false;
+}
+
+nlohmann::json Harness::dump_node(const Node* n) {
+  nlohmann::json j;
+  j["name"] = n->name();
+  j["path"] = path_of(n);
+  j["active_self"] = n->active_self();
+  j["active"] = n->active_in_hierarchy();
+  j["position"] = Vec(n->local_position);
+  j["scale"] = Vec(n->local_scale);
+  j["rotation"] = Clean(n->rotation_z);
+  j["opacity_self"] = Clean(n->opacity);
+  j["opacity"] = Clean(n->effective_opacity());
+  std::string text;
+  if (text_of(n, text)) j["text"] = text;
+  if (auto* img = n->get<ImageView>()) {
+    j["sprite"] = img->sprite ? nlohmann::json(img->sprite->name) : nlohmann::json(nullptr);
+    j["tint"] = Hex(img->tint);
+    j["fill"] = Clean(img->fill_amount);
+  }
+  if (auto* b = n->get<Button>()) j["interactable"] = b->interactable;
+  if (auto* s = n->get<Slider>())
+    j["value"] = Clean(s->value());
+  else if (auto* sb = n->get<Scrollbar>())
+    j["value"] = Clean(sb->value);
+  nlohmann::json kids = nlohmann::json::array();
+  for (auto& c : n->children())
+    if (!c->destroyed()) kids.push_back(dump_node(c.get()));
+  j["children"] = std::move(kids);
+  return j;
+}
+
+nlohmann::json Harness::dump_json(std::string_view path) const {
+  const Node* n = path.empty() ? Engine::get().root() : find(path);
+  return n ? dump_node(n) : nlohmann::json(nullptr);
+}
+
+std::string Harness::prefs_json() const { return PreferenceStore::instance().to_json(); }
+
+bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
+  auto& engine = Engine::get();
+  double until = engine.now() + max_seconds;
+  while (engine.scene_name() != scene) {
+    if (engine.now() >= until) return false;
+    engine.step_frame();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- scripts
+
+RunResult Harness::run_script_file(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Bad(fmt::format("cannot read the script {}", file));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return run_script(ss.str());
+}
+
+RunResult Harness::run_script(std::string_view text) {
+  int line_no = 0;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_no;
+    RunResult r = run_line(line, line_no);
+    if (!r.ok()) return r;
+  }
+  return {};
+}
+
+RunResult Harness::run_line(std::string_view raw, int line_no) {
+  std::string_view line = Trim(raw);
+  if (line.empty() || line.front() == '#') return {};
+  auto named = [&](RunResult r) {
+    if (!r.ok()) r.message = fmt::format("line {}: {} ({})", line_no, r.message, line);
+    return r;
+  };
+  size_t sp = 0;
+  while (sp < line.size() && !std::isspace(static_cast<unsigned char>(line[sp]))) ++sp;
+  std::string_view verb = line.substr(0, sp);
+  for (const LineHandler& h : line_handlers()) {
+    if (h.verb != verb) continue;
+    auto args = SplitArgs(line.substr(sp), h.max_args, h.rest_is_text);
+    if (static_cast<int>(args.size()) < h.min_args || static_cast<int>(args.size()) > h.max_args)
+      return named(Bad(fmt::format("cannot understand the line; usage: {}", h.usage)));
+    return named(h.run(*this, args));
+  }
+  return named(Bad(fmt::format("cannot understand the line: unknown verb '{}'", verb)));
+}
+
+// ---------------------------------------------------------------- line handlers
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+LineHandler PointerLine(const char* verb, bool (Harness::*op)(std::string_view)) {
+  return {verb, fmt::format("{} PATH", verb), 1, 1, false, [op](Harness& h, const Args& a) {
+            if (!(h.*op)(a[0])) return Bad(fmt::format("no node at {}", a[0]));
+            return RunResult{};
+          }};
+}
+
+RunResult ExpectText(Harness& h, const Args& a) {
+  std::string want = a.size() > 1 ? Unescape(a[1]) : std::string();
+  Node* n = h.find(a[0]);
+  if (!n) return Fail(fmt::format("expect-text {}: expected \"{}\", found no such node", a[0], want));
+  std::string got;
+  if (!Harness::text_of(n, got))
+    return Fail(fmt::format("expect-text {}: expected \"{}\", found a node without text", a[0], want));
+  if (got != want) return Fail(fmt::format("expect-text {}: expected \"{}\", found \"{}\"", a[0], want, got));
+  return {};
+}
+
+RunResult ExpectActive(Harness& h, const Args& a) {
+  if (a[1] != "true" && a[1] != "false") return Bad("expect-active wants true or false");
+  bool want = a[1] == "true";
+  Node* n = h.find(a[0]);
+  if (!n) return Fail(fmt::format("expect-active {}: expected {}, found no such node", a[0], a[1]));
+  bool got = n->active_in_hierarchy();
+  if (got != want) return Fail(fmt::format("expect-active {}: expected {}, found {}", a[0], a[1], got));
+  return {};
+}
+
+std::vector<LineHandler> MakeHandlers() {
+  std::vector<LineHandler> t;
+  t.push_back({"advance", "advance SECONDS", 1, 1, false, [](Harness& h, const Args& a) {
+                 double s = 0;
+                 if (!ParseSeconds(a[0], s))
+                   return Bad(fmt::format("advance wants seconds from 0 to {}", kMaxAdvanceSeconds));
+                 h.advance(s);
+                 return RunResult{};
+               }});
+  t.push_back(PointerLine("tap", &Harness::tap));
+  t.push_back(PointerLine("press", &Harness::press));
+  t.push_back(PointerLine("release", &Harness::release));
+  t.push_back(PointerLine("enter", &Harness::enter));
+  t.push_back(PointerLine("drag", &Harness::drag));
+  t.push_back({"key", "key back", 1, 1, false, [](Harness& h, const Args& a) {
+                 if (a[0] != "back") return Bad(fmt::format("unknown key '{}'", a[0]));
+                 h.back_key();
+                 return RunResult{};
+               }});
+  t.push_back({"type", "type PATH TEXT", 1, 2, true, [](Harness& h, const Args& a) {
+                 if (!h.type(a[0], a.size() > 1 ? Unescape(a[1]) : std::string()))
+                   return Bad(fmt::format("no text input at {}", a[0]));
+                 return RunResult{};
+               }});
+  t.push_back({"clock", "clock YYYY-MM-DDTHH:MM:SS", 1, 1, false, [](Harness&, const Args& a) {
+                 DateTime dt;
+                 if (!ParseIsoDateTime(a[0], dt)) return Bad(fmt::format("'{}' is not a date and time", a[0]));
+                 Engine::get().clock().set_local_now(dt);
+                 return RunResult{};
+               }});
+  t.push_back({"dump", "dump [PATH]", 0, 1, false, [](Harness& h, const Args& a) {
+                 auto j = h.dump_json(a.empty() ? std::string_view{} : std::string_view(a[0]));
+                 if (j.is_null()) return Bad(fmt::format("no node at {}", a[0]));
+                 h.output() << j.dump() << '\n';
+                 return RunResult{};
+               }});
+  t.push_back({"prefs", "prefs", 0, 0, false, [](Harness& h, const Args&) {
+                 h.output() << h.prefs_json() << '\n';
+                 return RunResult{};
+               }});
+  t.push_back({"expect-text", "expect-text PATH TEXT", 1, 2, true, ExpectText});
+  t.push_back({"expect-active", "expect-active PATH true|false", 2, 2, false, ExpectActive});
+  t.push_back({"screenshot", "screenshot FILE.png", 1, 1, false, [](Harness&, const Args& a) {
+                 const auto& shot = headless_hooks().screenshot;
+                 if (!shot) {
+                   log::info(fmt::format("screenshot {}: no renderer in this run, skipped", a[0]));
+                   return RunResult{};
+                 }
+                 std::string error;
+                 if (!shot(a[0], &error)) log::warn(fmt::format("screenshot {} failed: {}", a[0], error));
+                 return RunResult{};
+               }});
+  AddFakeLines(t);
+  return t;
+}
+
+}  // namespace
+
+const std::vector<LineHandler>& Harness::line_handlers() {
+  static const std::vector<LineHandler> table = MakeHandlers();
+  return table;
+}
+
+}  // namespace eng

@@ -1,0 +1,124 @@
+// The headless runner: the game with no window under the virtual clock and
+// the service fakes, driven by script lines or, in tests, by the same
+// operations called from C++ (Harness is both).
+//
+// Paths name nodes from the current scene's root: "Play/BidLayer/BidPanel/Bid4"
+// is the child "Play" of the scene root, then its children by name. A path
+// starting with "/" starts at the engine's root instead (where the objects
+// kept across scenes live); "/" alone is the root itself.
+//
+// Script lines (blank lines and lines starting with # are skipped):
+//   advance SECONDS            run the clock forward frame by frame (1/60 s), at most 86400 s
+//   tap|press|release|enter|drag PATH
+//   key back
+//   type PATH TEXT             set a text input's text as typing would, then end the edit
+//   clock YYYY-MM-DDTHH:MM:SS  set the local date and time
+//   dump [PATH]                the node tree (or a subtree) as one line of JSON
+//   prefs                      the preference store as one line of JSON
+//   expect-text PATH TEXT      the node's text (or text input's) is TEXT
+//   expect-active PATH true|false   the node is active in the hierarchy, or not
+//   screenshot FILE.png        draw the frame off-screen (when a front end lent a renderer)
+//   network on|off, ad rewarded ready|none|earned|skipped, ad interstitial ready|none,
+//   gameservice signin ok|fail  the fakes' next answers
+// TEXT runs to the end of the line; "\n" in it is a line break and "\\" a backslash.
+// A line that cannot be understood ends the run with code 2; a failed expectation
+// with code 1; both with a message naming the line.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/node.h"
+
+namespace eng {
+
+struct HarnessOptions {
+  uint64_t seed = 1;
+  std::string data_dir;    // empty: the XDG folders
+  std::string history;     // hand history file; empty: none
+  bool boot_game = true;   // false: a bare engine with fakes and art (the runner's own tests)
+  bool open_table = true;  // with boot_game: open a Classic table and run until "Play" shows
+};
+
+// 0: carry on; 1: an expectation failed; 2: the script is wrong.
+struct RunResult {
+  int code = 0;
+  std::string message;
+  bool ok() const { return code == 0; }
+};
+
+class Harness;
+
+// One kind of script line. args holds up to max_args words; with rest_is_text
+// the last one is the rest of the line, spaces and all.
+struct LineHandler {
+  std::string verb;
+  std::string usage;
+  int min_args = 0;
+  int max_args = 0;
+  bool rest_is_text = false;
+  std::function<RunResult(Harness&, const std::vector<std::string>& args)> run;
+};
+
+class Harness {
+ public:
+  // Resets the engine and starts the game; only one Harness at a time.
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Scripts. Output of dump and prefs goes to out (std::cout unless set).
+  RunResult run_script_file(const std::string& file);
+  RunResult run_script(std::string_view text);
+  // One line; line_no only names it in messages.
+  RunResult run_line(std::string_view line, int line_no = 0);
+  void set_output(std::ostream* out) { out_ = out; }
+  std::ostream& output();
+
+  // The operations behind the lines, for tests.
+  void advance(double seconds);
+  void advance_frames(uint64_t frames);
+  Node* find(std::string_view path) const;
+  // The path find() understands for n: scene-relative inside the scene, else from "/".
+  static std::string path_of(const Node* n);
+  bool tap(std::string_view path);  // false when there is no such node
+  bool press(std::string_view path);
+  bool release(std::string_view path);
+  bool enter(std::string_view path);
+  bool drag(std::string_view path);
+  void back_key();
+  bool type(std::string_view path, const std::string& text);  // false: no such text input
+  // The node's text: its Text, else its TextInput; empty optional-like "" with has_text false.
+  static bool text_of(const Node* n, std::string& out);
+  nlohmann::json dump_json(std::string_view path = {}) const;
+  static nlohmann::json dump_node(const Node* n);
+  std::string prefs_json() const;
+
+  // Game start-up pieces (the constructor calls them as options say; the simulator too).
+  void boot_game();
+  // Opens a table the way the lobby's Classic button would, at the automatic stake.
+  void open_auto_table();
+  // Runs frames until the scene named scene is current, at most max_seconds; false on time out.
+  bool run_until_scene(const std::string& scene, double max_seconds);
+
+  static const std::vector<LineHandler>& line_handlers();
+  const HarnessOptions& options() const { return options_; }
+
+ private:
+  HarnessOptions options_;
+  std::ostream* out_ = nullptr;
+};
+
+// Index of the bet the lobby picks for a balance: the dearest bet with
+// balance > 5 × bet, else 0.
+int AutoStakeIndex(double balance, std::span<const int32_t> bets);
+
+}  // namespace eng

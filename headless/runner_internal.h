@@ -1,0 +1,17 @@
+// Pieces of the runner kept apart from runner.cpp: the game's start-up and
+// the script lines that steer the service fakes (headless/boot.cpp).
+#pragma once
+#include <vector>
+
+#include "headless/runner.h"
+
+namespace eng {
+
+// Installs the scriptable fakes of every platform service.
+void InstallHeadlessServices();
+// Ends the run's game objects and the hand history, fakes last.
+void ShutdownHeadless();
+// Appends the fake-steering lines to the handler table.
+void AddFakeLines(std::vector<LineHandler>& table);
+
+}  // namespace eng

@@ -1,0 +1,238 @@
+// The script runner on a small scene of its own: errors name the line, expect
+// failures say what was expected and found, dump has its shape, and the lines
+// reach the nodes they name.
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "headless/runner.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+
+namespace {
+
+using eng::Harness;
+using eng::Node;
+
+class ScriptTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("quillane-script-" + std::to_string(::getpid()));
+    eng::HarnessOptions o;
+    o.boot_game = false;
+    o.data_dir = dir_.string();
+    h_ = std::make_unique<Harness>(o);
+    h_->set_output(&out_);
+    auto& e = eng::Engine::get();
+    e.register_scene("T", [this](Node* root) { Build(root); });
+    e.load_scene_now("T");
+  }
+  void TearDown() override {
+    h_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void Build(Node* root) {
+    Node* panel = root->create_child("Panel");
+    Node* title = panel->create_child("Title");
+    title->add<eng::Text>()->text = "Round 1";
+    title->local_position = {10.5f, -20, 0};
+    Node* button = panel->create_child("Ok");
+    button->local_position = {300, 0, 0};
+    button->raycast = true;
+    auto* b = button->add<eng::Button>();
+    b->on_click = [this] { ++clicks_; };
+    auto* img = button->add<eng::ImageView>();
+    img->tint = eng::Color::rgba8(0xA7, 0xFF, 0xBD, 0xFF);
+    img->fill_amount = 0.3f;
+    Node* hidden = root->create_child("Hidden");
+    hidden->set_active(false);
+    hidden->create_child("Inner");
+    Node* name = root->create_child("Name");
+    name->local_position = {-300, 0, 0};
+    input_ = name->add<eng::TextInput>();
+    input_->character_limit = 5;
+    input_->on_value_changed = [this](const std::string&) { ++changes_; };
+    input_->on_end_edit = [this](const std::string& t) { ended_ = t; };
+    Node* slider = root->create_child("Slider");
+    slider->local_position = {0, 300, 0};
+    auto* s = slider->add<eng::Slider>();
+    s->max = 10;
+    s->set_value(4);
+    Node* faded = root->create_child("Faded");
+    faded->opacity = 0.5f;
+    faded->create_child("Child")->opacity = 0.5f;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Harness> h_;
+  std::ostringstream out_;
+  int clicks_ = 0;
+  int changes_ = 0;
+  std::string ended_;
+  eng::TextInput* input_ = nullptr;
+};
+
+TEST_F(ScriptTest, LinesThatCannotBeUnderstoodStopWithCode2NamingTheLine) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"# comment\n\nadvance 0.1\ntapp Panel/Ok\ntap Panel/Ok\n", 4, "tapp Panel/Ok"},
+      {"advance\n", 1, "advance"},
+      {"advance soon\n", 1, "advance soon"},
+      {"advance -1\n", 1, "advance -1"},
+      {"tap Panel/Nope\n", 1, "tap Panel/Nope"},
+      {"tap Panel/Ok extra\n", 1, "tap Panel/Ok extra"},
+      {"key home\n", 1, "key home"},
+      {"type Panel/Title abc\n", 1, "type Panel/Title abc"},
+      {"clock 2026-02-30T10:00:00\n", 1, "clock 2026-02-30T10:00:00"},
+      {"clock 12/22/2026\n", 1, "clock 12/22/2026"},
+      {"dump Panel/\n", 1, "dump Panel/"},
+      {"expect-active Panel maybe\n", 1, "expect-active Panel maybe"},
+      {"prefs now\n", 1, "prefs now"},
+  };
+  for (const auto& c : cases) {
+    clicks_ = 0;
+    auto r = h_->run_script(c.script);
+    EXPECT_EQ(r.code, 2) << c.script;
+    EXPECT_NE(r.message.find("line " + std::to_string(c.line) + ":"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.text), std::string::npos) << r.message;
+    EXPECT_EQ(clicks_, 0) << "nothing after the bad line runs: " << c.script;
+  }
+}
+
+TEST_F(ScriptTest, ExpectFailuresStopWithCode1AndSayWhatWasFound) {
+  auto r = h_->run_script("expect-text Panel/Title Round 1\nexpect-text Panel/Title Round 2\ntap Panel/Ok\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.message,
+            "line 2: expect-text Panel/Title: expected \"Round 2\", found \"Round 1\" "
+            "(expect-text Panel/Title Round 2)");
+  EXPECT_EQ(clicks_, 0);
+
+  r = h_->run_script("expect-active Hidden/Inner true\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.message.find("line 1: expect-active Hidden/Inner: expected true, found false"), std::string::npos)
+      << r.message;
+
+  r = h_->run_script("expect-active Gone false\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.message.find("found no such node"), std::string::npos);
+
+  r = h_->run_script("expect-text Panel/Ok anything\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.message.find("found a node without text"), std::string::npos);
+
+  // Own flag on, parent off: the effective flag counts.
+  EXPECT_TRUE(h_->run_script("expect-active Hidden false\nexpect-active Panel/Title true\n").ok());
+}
+
+TEST_F(ScriptTest, LinesReachTheirNodes) {
+  auto r = h_->run_script(
+      "tap Panel/Ok\n"
+      "   tap Panel/Ok   \n"
+      "type Name Alexandra\n"
+      "expect-text Name Alexa\n"
+      "advance 0.5\n"
+      "clock 2027-01-31T23:59:30\n");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(clicks_, 2);
+  EXPECT_EQ(input_->text(), "Alexa");  // the field's limit, as typing would
+  EXPECT_EQ(ended_, "Alexa");
+  EXPECT_GE(changes_, 1);
+  EXPECT_EQ(eng::Engine::get().clock().frame(), 30u);
+  auto now = eng::Engine::get().clock().local_now();
+  EXPECT_EQ(now.year, 2027);
+  EXPECT_EQ(now.month, 1);
+  EXPECT_EQ(now.day, 31);
+  EXPECT_EQ(now.hour, 23);
+}
+
+TEST_F(ScriptTest, TextArgumentsKeepSpacesAndEscapes) {
+  eng::Engine::get().scene()->find("Panel/Title")->get<eng::Text>()->text = "Total  points\nRound 2";
+  EXPECT_TRUE(h_->run_line("expect-text Panel/Title Total  points\\nRound 2").ok());
+  eng::Engine::get().scene()->find("Panel/Title")->get<eng::Text>()->text = "";
+  EXPECT_TRUE(h_->run_line("expect-text Panel/Title").ok());
+}
+
+TEST_F(ScriptTest, DumpIsOneLineOfJsonWithTheNodeFields) {
+  ASSERT_TRUE(h_->run_script("dump Panel\ndump\n").ok());
+  std::string first, second;
+  std::istringstream lines(out_.str());
+  std::getline(lines, first);
+  std::getline(lines, second);
+  auto panel = nlohmann::json::parse(first);
+  EXPECT_EQ(panel["name"], "Panel");
+  EXPECT_EQ(panel["path"], "Panel");
+  ASSERT_EQ(panel["children"].size(), 2u);
+  const auto& title = panel["children"][0];
+  EXPECT_EQ(title["path"], "Panel/Title");
+  EXPECT_EQ(title["text"], "Round 1");
+  EXPECT_EQ(title["position"], nlohmann::json::parse("[10.5,-20,0]"));
+  EXPECT_EQ(title["scale"], nlohmann::json::parse("[1,1,1]"));
+  EXPECT_EQ(title["rotation"], 0);
+  EXPECT_EQ(title["active_self"], true);
+  EXPECT_EQ(title["active"], true);
+  EXPECT_FALSE(title.contains("tint"));
+  const auto& ok = panel["children"][1];
+  EXPECT_EQ(ok["interactable"], true);
+  EXPECT_EQ(ok["tint"], "A7FFBDFF");
+  EXPECT_EQ(ok["sprite"], nullptr);
+  EXPECT_EQ(ok["fill"].dump(), "0.3");  // float written as its shortest decimal
+
+  auto all = nlohmann::json::parse(second);
+  EXPECT_EQ(all["path"], "/");
+  bool found_scene = false;
+  for (const auto& c : all["children"])
+    for (const auto& n : c["children"]) {
+      if (n["path"] == "Hidden") {
+        found_scene = true;
+        EXPECT_EQ(n["active_self"], false);
+        EXPECT_EQ(n["children"][0]["active_self"], true);
+        EXPECT_EQ(n["children"][0]["active"], false);
+      }
+      if (n["path"] == "Slider") EXPECT_EQ(n["value"], 4);
+      if (n["path"] == "Faded") {
+        EXPECT_EQ(n["opacity"], 0.5);
+        EXPECT_EQ(n["children"][0]["opacity_self"], 0.5);
+        EXPECT_EQ(n["children"][0]["opacity"], 0.25);
+      }
+    }
+  EXPECT_TRUE(found_scene);
+}
+
+TEST_F(ScriptTest, PathsFromTheSceneOrFromTheRoot) {
+  Node* title = eng::Engine::get().scene()->find("Panel/Title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(h_->find("Panel/Title"), title);
+  EXPECT_EQ(Harness::path_of(title), "Panel/Title");
+  EXPECT_EQ(h_->find("/"), eng::Engine::get().root());
+  std::string scene_abs = Harness::path_of(eng::Engine::get().scene());
+  ASSERT_EQ(scene_abs.front(), '/');
+  EXPECT_EQ(h_->find(scene_abs + "/Panel/Title"), title);
+  EXPECT_EQ(h_->find("Panel//Title"), nullptr);
+  EXPECT_EQ(h_->find("Panel/Title/"), nullptr);
+}
+
+TEST_F(ScriptTest, PrefsPrintsTheStoreAndScreenshotWithoutRendererGoesOn) {
+  ASSERT_TRUE(h_->run_script("prefs\nscreenshot shot.png\n").ok());
+  EXPECT_NO_THROW((void)nlohmann::json::parse(out_.str()));
+  EXPECT_FALSE(std::filesystem::exists("shot.png"));
+}
+
+TEST(AutoStake, DearestBetBelowAFifthOfTheBalance) {
+  const int32_t bets[] = {2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
+  struct Case {
+    double balance;
+    int index;
+  };
+  const Case cases[] = {{0, 0}, {10000, 0}, {10001, 0}, {25000, 0}, {25001, 1}, {50000, 2},
+                        {75001, 3}, {750000, 6}, {750001, 7}, {1e12, 7}};
+  for (const auto& c : cases) EXPECT_EQ(eng::AutoStakeIndex(c.balance, bets), c.index) << c.balance;
+}
+
+}  // namespace
