@@ -39,6 +39,7 @@ class Behaviour : public Component {
   // Engine bookkeeping.
   bool started = false;
   bool awoken = false;
+  bool enable_sent = false;  // OnEnable ran and OnDisable has not yet
 };
 
 }  // namespace eng

@@ -77,7 +77,10 @@ class Engine {
   void behaviour_attached(Behaviour* b);
 
  private:
+  friend struct EngineAccess;
   Engine();
+  void setup(std::unique_ptr<Clock> clock);
+  void flush_destroyed();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

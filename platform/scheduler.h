@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class Clock;
+
 class Step {
  public:
   struct promise_type {
@@ -80,6 +82,8 @@ class Scheduler {
   double next_due() const;
   size_t pending() const;
   void clear();
+  // Time source for new items; without one, the time of the last run_due().
+  void set_clock(const Clock* clock);
 
   // Internal: resumption of a waiting step.
   void schedule_resume(std::coroutine_handle<Step::promise_type> h, double delay);

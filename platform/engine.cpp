@@ -1,0 +1,455 @@
+// The engine: the tree ("Root" holding "Scene" and the kept objects), the
+// frame, scene swaps, deferred freeing of destroyed nodes, and pointer input
+// (hit test, press/enter/click/drag, back key). One engine per process,
+// replaced whole by reset(); it is never destroyed at exit, so behaviours
+// torn down late still find it.
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/components.h"
+#include "platform/engine_internal.h"
+#include "platform/files.h"
+#include "platform/services.h"
+
+namespace eng {
+
+namespace {
+
+Engine* g_engine = nullptr;
+bool g_tree_changed = false;
+
+// A press becomes a drag once the pointer has moved this far from the press point (canvas units).
+constexpr float kDragThreshold = 10.f;
+// How far drag() swipes from the node's centre (canvas units, upwards).
+constexpr float kSwipeDistance = 200.f;
+
+}  // namespace
+
+struct Engine::Impl {
+  std::unique_ptr<Clock> clock;
+  Scheduler scheduler;
+  Tweens tweens;
+  std::unique_ptr<Node> root;
+  Node* scene = nullptr;
+  std::string scene_name;
+  std::map<std::string, SceneBuilder> scenes;
+  std::string pending_scene;
+  bool has_pending_scene = false;
+
+  std::vector<Node*> doomed;                     // destroyed, still in a parent's list
+  std::vector<std::unique_ptr<Node>> graveyard;  // destroyed and already out of the tree
+  std::vector<Behaviour*> frame_list;            // reused every frame
+  bool dirty = true;
+
+  // The one pointer being tracked (touch semantics: a second finger is ignored).
+  bool pressed = false;
+  int press_id = 0;
+  Vec2 press_pos;
+  Weak<Node> press_node;
+  Weak<Node> over_node;
+  bool dragging = false;
+  Weak<Behaviour> drag_handler;
+
+  ~Impl() = default;
+};
+
+struct EngineAccess {
+  static Engine::Impl& impl(Engine* e) { return *e->impl_; }
+};
+
+namespace detail {
+
+void defer_free(Node* n) {
+  if (!g_engine || !n->parent()) return;  // a root is owned by whoever made it
+  EngineAccess::impl(g_engine).doomed.push_back(n);
+}
+
+void node_freed(Node* n) {
+  if (!g_engine) return;
+  auto& d = EngineAccess::impl(g_engine).doomed;
+  if (d.empty()) return;
+  auto it = std::find(d.begin(), d.end(), n);
+  if (it != d.end()) d.erase(it);
+}
+
+Scheduler* engine_scheduler() { return g_engine ? &g_engine->scheduler() : nullptr; }
+Tweens* engine_tweens() { return g_engine ? &g_engine->tweens() : nullptr; }
+void note_tree_changed() { g_tree_changed = true; }
+
+}  // namespace detail
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+
+Engine& Engine::get() {
+  if (!g_engine) {
+    g_engine = new Engine();
+    g_engine->setup(std::make_unique<VirtualClock>());
+  }
+  return *g_engine;
+}
+
+void Engine::setup(std::unique_ptr<Clock> clock) {
+  Impl& m = *impl_;
+  m.clock = clock ? std::move(clock) : std::make_unique<VirtualClock>();
+  m.scheduler.set_clock(m.clock.get());
+  m.root = std::make_unique<Node>("Root");
+  m.scene = m.root->create_child("Scene");
+  m.scene_name.clear();
+}
+
+void Engine::reset(std::unique_ptr<Clock> clock) {
+  if (g_engine) {
+    Engine* old = g_engine;
+    // Tear the old tree down while it is still the engine its behaviours see.
+    if (old->impl_->root) old->impl_->root->mark_destroyed();
+    old->impl_->doomed.clear();
+    old->impl_->graveyard.clear();
+    old->impl_->root.reset();
+    old->impl_->scheduler.clear();
+    old->impl_->tweens.clear();
+    g_engine = nullptr;
+    delete old;
+  }
+  g_engine = new Engine();
+  g_engine->setup(std::move(clock));
+}
+
+Node* Engine::root() { return impl_->root.get(); }
+Node* Engine::scene() { return impl_->scene; }
+const std::string& Engine::scene_name() const { return impl_->scene_name; }
+Clock& Engine::clock() { return *impl_->clock; }
+Scheduler& Engine::scheduler() { return impl_->scheduler; }
+Tweens& Engine::tweens() { return impl_->tweens; }
+double Engine::now() const { return impl_->clock->now(); }
+
+void Engine::register_scene(const std::string& name, SceneBuilder builder) {
+  impl_->scenes[name] = std::move(builder);
+}
+
+bool Engine::has_scene(const std::string& name) const { return impl_->scenes.count(name) > 0; }
+
+void Engine::load_scene(const std::string& name) {
+  if (!has_scene(name)) {
+    log::warn("load_scene: no scene named \"" + name + "\"");
+    return;
+  }
+  impl_->pending_scene = name;
+  impl_->has_pending_scene = true;
+}
+
+void Engine::load_scene_now(const std::string& name) {
+  Impl& m = *impl_;
+  auto it = m.scenes.find(name);
+  if (it == m.scenes.end()) {
+    log::warn("load_scene_now: no scene named \"" + name + "\"");
+    return;
+  }
+  if (m.scene) m.scene->destroy();
+  Node* fresh = m.root->create_child("Scene");
+  fresh->set_sibling_index(0);  // kept objects stay on top of every scene
+  m.scene = fresh;
+  m.scene_name = name;
+  SceneBuilder builder = it->second;  // the builder may register scenes
+  builder(fresh);
+  m.dirty = true;
+}
+
+void Engine::dont_destroy_on_load(Node* node) {
+  if (!node || node->destroyed() || node == root()) return;
+  if (node->parent() == root()) return;
+  node->set_parent(root(), true);
+}
+
+void Engine::queue_destroy(std::unique_ptr<Node> n) {
+  if (!n) return;
+  if (!n->destroyed()) n->mark_destroyed();
+  impl_->graveyard.push_back(std::move(n));
+}
+
+void Engine::behaviour_attached(Behaviour* b) {
+  if (!b || b->awoken) return;
+  b->awoken = true;
+  b->Awake();
+  Node* n = b->node();
+  if (b->alive() && n && n->active_in_hierarchy() && b->enabled && !b->enable_sent) {
+    b->enable_sent = true;
+    b->OnEnable();
+  }
+  impl_->dirty = true;
+}
+
+namespace {
+
+void collect_active(Node* n, std::vector<Behaviour*>& out) {
+  if (!n->active_self() || n->destroyed()) return;
+  for (auto& c : n->components())
+    if (Behaviour* b = c->as_behaviour()) out.push_back(b);
+  for (size_t i = 0; i < n->child_count(); ++i) collect_active(n->child(i), out);
+}
+
+bool runnable(Behaviour* b) { return b->alive() && b->enabled && b->node()->active_in_hierarchy(); }
+
+}  // namespace
+
+void Engine::frame() {
+  Impl& m = *impl_;
+  const double now = m.clock->now();
+
+  Services::run_posted();
+
+  const size_t before = m.scheduler.pending();
+  const double due_before = m.scheduler.next_due();
+  m.scheduler.run_due(now);
+  if (due_before <= now + 1e-9 || m.scheduler.pending() != before) m.dirty = true;
+
+  // Start of every new behaviour before any Update of the frame.
+  m.frame_list.clear();
+  collect_active(m.root.get(), m.frame_list);
+  for (size_t i = 0; i < m.frame_list.size(); ++i) {
+    Behaviour* b = m.frame_list[i];
+    if (!b->started && runnable(b)) {
+      b->started = true;
+      b->Start();
+    }
+  }
+  for (size_t i = 0; i < m.frame_list.size(); ++i) {
+    Behaviour* b = m.frame_list[i];
+    if (b->started && runnable(b)) b->Update();
+  }
+  if (!m.frame_list.empty()) m.dirty = true;  // an Update may have changed anything
+
+  if (m.tweens.running() > 0) {
+    m.tweens.update(now);
+    m.dirty = true;
+  }
+
+  flush_destroyed();
+
+  if (m.has_pending_scene) {
+    m.has_pending_scene = false;
+    load_scene_now(m.pending_scene);
+    flush_destroyed();  // the old scene goes now; nothing of it is on the stack
+  }
+  if (g_tree_changed) {
+    g_tree_changed = false;
+    m.dirty = true;
+  }
+}
+
+void Engine::flush_destroyed() {
+  Impl& m = *impl_;
+  // Freeing a node also frees its doomed descendants; each leaves the list as it goes.
+  while (!m.doomed.empty()) {
+    Node* n = m.doomed.back();
+    m.doomed.pop_back();
+    if (Node* p = n->parent()) {
+      std::unique_ptr<Node> gone = p->detach_child(n);
+    }
+  }
+  m.graveyard.clear();
+  // Pointers into freed memory must not survive the frame.
+  m.frame_list.clear();
+}
+
+void Engine::step_frame() {
+  if (auto* vc = dynamic_cast<VirtualClock*>(impl_->clock.get())) vc->advance_frames(1);
+  frame();
+}
+
+void Engine::step_to_next_event(double max_seconds) {
+  Impl& m = *impl_;
+  auto* vc = dynamic_cast<VirtualClock*>(m.clock.get());
+  if (!vc) {
+    frame();
+    return;
+  }
+  const double now = vc->now();
+  const uint64_t max_frames =
+      std::max<uint64_t>(1, static_cast<uint64_t>(std::floor(std::max(0.0, max_seconds) / kFrameSeconds + 1e-6)));
+  uint64_t frames = max_frames;
+  bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
+  if (!needs_next_frame) {
+    // A behaviour that has not started yet starts on the next frame.
+    m.frame_list.clear();
+    collect_active(m.root.get(), m.frame_list);
+    for (Behaviour* b : m.frame_list)
+      if (!b->started && b->enabled) {
+        needs_next_frame = true;
+        break;
+      }
+    m.frame_list.clear();
+  }
+  if (needs_next_frame) {
+    frames = 1;
+  } else {
+    const double next = std::min(m.scheduler.next_due(), m.tweens.next_end());
+    if (std::isfinite(next)) {
+      const double ahead = (next - now) / kFrameSeconds;
+      const double whole = std::ceil(ahead - 1e-6);
+      frames = std::clamp<uint64_t>(whole < 1 ? 1 : static_cast<uint64_t>(std::min(whole, 1e15)), 1, max_frames);
+    }
+  }
+  vc->advance_frames(frames);
+  frame();
+}
+
+bool Engine::take_dirty() {
+  Impl& m = *impl_;
+  if (g_tree_changed) {
+    g_tree_changed = false;
+    m.dirty = true;
+  }
+  const bool d = m.dirty;
+  m.dirty = false;
+  return d;
+}
+
+void Engine::mark_dirty() { impl_->dirty = true; }
+
+// ---- Input ----
+
+namespace {
+
+Node* hit(Node* n, Vec2 p) {
+  if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
+  for (size_t i = n->child_count(); i-- > 0;)
+    if (Node* h = hit(n->child(i), p)) return h;
+  if (n->raycast && n->contains(p)) return n;
+  return nullptr;
+}
+
+// Sends an event to the node's behaviours, then up its parents, until one handles it.
+template <class F>
+Behaviour* bubble(Node* n, F&& send) {
+  for (; n; n = n->parent()) {
+    if (n->destroyed()) return nullptr;
+    for (size_t i = 0; i < n->components().size(); ++i) {
+      Behaviour* b = n->components()[i]->as_behaviour();
+      if (b && b->alive() && b->enabled && n->active_in_hierarchy() && send(b)) return b;
+    }
+  }
+  return nullptr;
+}
+
+Vec2 centre(Node* n) {
+  const Vec3 w = n->world_position();
+  return {w.x, w.y};
+}
+
+}  // namespace
+
+Node* Engine::hit_test(Vec2 p) { return hit(impl_->root.get(), p); }
+
+void Engine::pointer_down(Vec2 p, int id) {
+  Impl& m = *impl_;
+  if (m.pressed && id != m.press_id) return;
+  m.dirty = true;
+  Node* h = hit_test(p);
+  m.pressed = true;
+  m.press_id = id;
+  m.press_pos = p;
+  m.press_node = h;
+  m.over_node = h;
+  m.dragging = false;
+  m.drag_handler = nullptr;
+  if (!h) return;
+  PointerEvent ev{p, now(), id};
+  Weak<Node> target = h;
+  bubble(h, [&](Behaviour* b) { return b->OnPointerEnter(ev); });
+  if (target) bubble(h, [&](Behaviour* b) { return b->OnPointerDown(ev); });
+}
+
+void Engine::pointer_move(Vec2 p, int id) {
+  Impl& m = *impl_;
+  if (!m.pressed || id != m.press_id) return;
+  m.dirty = true;
+  PointerEvent ev{p, now(), id};
+  Node* h = hit_test(p);
+  if (h != m.over_node.get()) {
+    m.over_node = h;
+    if (h) bubble(h, [&](Behaviour* b) { return b->OnPointerEnter(ev); });
+  }
+  if (!m.dragging) {
+    const float dx = p.x - m.press_pos.x, dy = p.y - m.press_pos.y;
+    if (dx * dx + dy * dy <= kDragThreshold * kDragThreshold) return;
+    m.dragging = true;
+    if (Node* pn = m.press_node.get())
+      m.drag_handler = bubble(pn, [&](Behaviour* b) { return b->OnBeginDrag(ev); });
+  }
+  if (Behaviour* b = m.drag_handler.get()) b->OnDrag(ev);
+}
+
+void Engine::pointer_up(Vec2 p, int id) {
+  Impl& m = *impl_;
+  if (!m.pressed || id != m.press_id) return;
+  m.dirty = true;
+  m.pressed = false;
+  PointerEvent ev{p, now(), id};
+  if (m.dragging) {
+    m.dragging = false;
+    Weak<Behaviour> handler = m.drag_handler;
+    m.drag_handler = nullptr;
+    if (Behaviour* b = handler.get(); b && b->node()->active_in_hierarchy()) b->OnEndDrag(ev);
+    return;
+  }
+  Node* pressed = m.press_node.get();
+  m.press_node = nullptr;
+  Node* h = hit_test(p);
+  if (!h || h != pressed) return;
+  Weak<Node> target = h;
+  bubble(h, [&](Behaviour* b) { return b->OnPointerClick(ev); });
+  for (Node* n = target.get(); n; n = n->parent()) {
+    if (n->destroyed()) break;
+    if (Button* btn = n->get<Button>()) {
+      if (btn->interactable) btn->click();
+      break;
+    }
+  }
+}
+
+void Engine::back_key() {
+  Impl& m = *impl_;
+  m.dirty = true;
+  // Topmost first: the reverse of drawing order.
+  std::vector<Behaviour*> list;
+  collect_active(m.root.get(), list);
+  std::vector<Weak<Behaviour>> order(list.rbegin(), list.rend());
+  for (auto& w : order) {
+    Behaviour* b = w.get();
+    if (b && runnable(b) && b->OnBackKey()) return;
+  }
+}
+
+void Engine::tap(Node* n) {
+  if (!n) return;
+  const Vec2 c = centre(n);
+  pointer_down(c);
+  pointer_up(c);
+}
+
+void Engine::press(Node* n) {
+  if (n) pointer_down(centre(n));
+}
+
+void Engine::release(Node* n) {
+  if (n) pointer_up(centre(n));
+}
+
+void Engine::enter(Node* n) {
+  if (n) pointer_move(centre(n));
+}
+
+void Engine::drag(Node* n) {
+  if (!n) return;
+  const Vec2 c = centre(n);
+  const Vec2 far{c.x, c.y + kSwipeDistance};
+  pointer_down(c);
+  pointer_move({c.x, c.y + kSwipeDistance / 2});
+  pointer_move(far);
+  pointer_up(far);
+}
+
+}  // namespace eng

@@ -1,0 +1,362 @@
+// Tweens: the 33 eases and the running set. A tween's progress is
+// (now - (created + delay)) / time, read from the clock, so a frame jump lands
+// on the right value. The start value is read from the target when the delay
+// ends (at creation when there is none). Running tweens sit in one vector;
+// tweens added while it is being stepped wait in `incoming` until the step ends.
+#include "platform/tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace eng {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double out_bounce(double t) {
+  constexpr double n = 7.5625, d = 2.75;
+  if (t < 1 / d) return n * t * t;
+  if (t < 2 / d) {
+    t -= 1.5 / d;
+    return n * t * t + 0.75;
+  }
+  if (t < 2.5 / d) {
+    t -= 2.25 / d;
+    return n * t * t + 0.9375;
+  }
+  t -= 2.625 / d;
+  return n * t * t + 0.984375;
+}
+
+// Fraction of the way from start to end at t in 0..1 (may overshoot).
+double curve(Ease e, double t) {
+  constexpr double kBack = 1.70158;
+  switch (e) {
+    case Ease::easeInQuad: return t * t;
+    case Ease::easeOutQuad: return t * (2 - t);
+    case Ease::easeInOutQuad: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::easeInCubic: return t * t * t;
+    case Ease::easeOutCubic: return 1 - std::pow(1 - t, 3);
+    case Ease::easeInOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3);
+    case Ease::easeInQuart: return std::pow(t, 4);
+    case Ease::easeOutQuart: return 1 - std::pow(1 - t, 4);
+    case Ease::easeInOutQuart: return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(1 - t, 4);
+    case Ease::easeInQuint: return std::pow(t, 5);
+    case Ease::easeOutQuint: return 1 - std::pow(1 - t, 5);
+    case Ease::easeInOutQuint: return t < 0.5 ? 16 * std::pow(t, 5) : 1 - 16 * std::pow(1 - t, 5);
+    case Ease::easeInSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::easeOutSine: return std::sin(t * kPi / 2);
+    case Ease::easeInOutSine: return (1 - std::cos(kPi * t)) / 2;
+    case Ease::easeInExpo: return t <= 0 ? 0 : std::pow(2, 10 * (t - 1));
+    case Ease::easeOutExpo: return t >= 1 ? 1 : 1 - std::pow(2, -10 * t);
+    case Ease::easeInOutExpo:
+      if (t <= 0) return 0;
+      if (t >= 1) return 1;
+      return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, 10 - 20 * t)) / 2;
+    case Ease::easeInCirc: return 1 - std::sqrt(std::max(0.0, 1 - t * t));
+    case Ease::easeOutCirc: return std::sqrt(std::max(0.0, 1 - (t - 1) * (t - 1)));
+    case Ease::easeInOutCirc:
+      return t < 0.5 ? (1 - std::sqrt(std::max(0.0, 1 - 4 * t * t))) / 2
+                     : (1 + std::sqrt(std::max(0.0, 1 - (2 - 2 * t) * (2 - 2 * t)))) / 2;
+    case Ease::linear: return t;
+    case Ease::spring:
+      // A damped overshoot that settles on the end.
+      return (std::sin(t * kPi * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) * (1 + 1.2 * (1 - t));
+    case Ease::easeInBounce: return 1 - out_bounce(1 - t);
+    case Ease::easeOutBounce: return out_bounce(t);
+    case Ease::easeInOutBounce: return t < 0.5 ? (1 - out_bounce(1 - 2 * t)) / 2 : (1 + out_bounce(2 * t - 1)) / 2;
+    case Ease::easeInBack: return t * t * ((kBack + 1) * t - kBack);
+    case Ease::easeOutBack: {
+      const double u = t - 1;
+      return 1 + (kBack + 1) * u * u * u + kBack * u * u;
+    }
+    case Ease::easeInOutBack: {
+      constexpr double s = kBack * 1.525;
+      if (t < 0.5) {
+        const double u = 2 * t;
+        return u * u * ((s + 1) * u - s) / 2;
+      }
+      const double u = 2 * t - 2;
+      return (u * u * ((s + 1) * u + s) + 2) / 2;
+    }
+    case Ease::easeInElastic: {
+      if (t <= 0) return 0;
+      if (t >= 1) return 1;
+      constexpr double p = 0.3, s = p / 4;
+      return -std::pow(2, 10 * (t - 1)) * std::sin((t - 1 - s) * 2 * kPi / p);
+    }
+    case Ease::easeOutElastic: {
+      if (t <= 0) return 0;
+      if (t >= 1) return 1;
+      constexpr double p = 0.3, s = p / 4;
+      return std::pow(2, -10 * t) * std::sin((t - s) * 2 * kPi / p) + 1;
+    }
+    case Ease::easeInOutElastic: {
+      if (t <= 0) return 0;
+      if (t >= 1) return 1;
+      constexpr double p = 0.45, s = p / 4;
+      const double u = 2 * t - 1;
+      if (u < 0) return -0.5 * std::pow(2, 10 * u) * std::sin((u - s) * 2 * kPi / p);
+      return 0.5 * std::pow(2, -10 * u) * std::sin((u - s) * 2 * kPi / p) + 1;
+    }
+    case Ease::punch:
+      // A decaying shake of amplitude (end - start) around start, back at start at both ends.
+      if (t <= 0 || t >= 1) return 0;
+      return std::pow(2, -10 * t) * std::sin(t * 2 * kPi / 0.3);
+  }
+  return t;
+}
+
+enum class Kind : uint8_t { Scale, Move, Value };
+
+struct Tween {
+  Kind kind;
+  Node* target = nullptr;
+  std::weak_ptr<bool> target_alive;
+  bool has_target = false;
+  bool begun = false;  // start value read
+  bool dead = false;
+  // Which axes the tween drives (scale and position).
+  bool ax = true, ay = true, az = true;
+  bool islocal = false;
+  Vec3 from, to;
+  float vfrom = 0, vto = 0;
+  double start = 0;  // clock time the motion begins (creation + delay)
+  double time = 1;
+  Ease ease = Ease::easeOutExpo;
+  std::function<void(float)> onupdate;
+  std::function<void()> oncomplete;
+
+  double end() const { return start + std::max(0.0, time); }
+
+  bool target_gone() const {
+    return has_target && (target_alive.expired() || target->destroyed());
+  }
+
+  Vec3 read() const {
+    if (kind == Kind::Scale) return target->local_scale;
+    return islocal ? target->local_position : target->world_position();
+  }
+
+  void write(const Vec3& v) const {
+    if (kind == Kind::Scale) {
+      Vec3& s = target->local_scale;
+      if (ax) s.x = v.x;
+      if (ay) s.y = v.y;
+      if (az) s.z = v.z;
+      return;
+    }
+    Vec3 p = islocal ? target->local_position : target->world_position();
+    if (ax) p.x = v.x;
+    if (ay) p.y = v.y;
+    if (az) p.z = v.z;
+    if (islocal) target->local_position = p;
+    else target->set_world_position(p);
+  }
+
+  void begin() {
+    begun = true;
+    if (kind != Kind::Value) from = read();
+  }
+
+  // Sets the value for fraction t (0..1 of the time); returns the ValueTo value.
+  float apply(double t) {
+    const float ft = static_cast<float>(t);
+    if (kind == Kind::Value) return ease_value(ease, vfrom, vto, ft);
+    write({ease_value(ease, from.x, to.x, ft), ease_value(ease, from.y, to.y, ft),
+           ease_value(ease, from.z, to.z, ft)});
+    return 0;
+  }
+};
+
+}  // namespace
+
+float ease_value(Ease e, float start, float end, float t) {
+  if (e != Ease::punch) {
+    // Exact ends, whatever rounding the curve has.
+    if (t <= 0) return start;
+    if (t >= 1) return end;
+  }
+  t = std::clamp(t, 0.f, 1.f);
+  const int i = static_cast<int>(e);
+  if (i < 0 || i >= kEaseCount) e = Ease::easeOutExpo;
+  return static_cast<float>(start + (static_cast<double>(end) - start) * curve(e, t));
+}
+
+struct Tweens::Impl {
+  std::vector<Tween> list;
+  std::vector<Tween> incoming;
+  std::vector<size_t> finished;  // reused each update
+  bool updating = false;
+
+  void add(Tween t, const TweenArgs& a, double now) {
+    t.time = a.time ? std::max(0.f, *a.time) : 1.0;
+    t.start = now + std::max(0.f, a.delay);
+    t.ease = a.easetype.value_or(Ease::easeOutExpo);
+    if (t.target) {
+      t.has_target = true;
+      t.target_alive = t.target->alive_token();
+    }
+    if (a.delay <= 0) t.begin();
+    (updating ? incoming : list).push_back(std::move(t));
+  }
+
+  void compact() {
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Tween& t) { return t.dead; }), list.end());
+    for (auto& t : incoming) list.push_back(std::move(t));
+    incoming.clear();
+  }
+};
+
+Tweens::Impl& Tweens::impl() {
+  if (!impl_) impl_ = std::make_shared<Impl>();
+  return *impl_;
+}
+
+void Tweens::add_scale(Node* target, TweenArgs args, double now) {
+  if (!target || target->destroyed()) return;
+  Tween t{};
+  t.kind = Kind::Scale;
+  t.target = target;
+  t.to = args.scale.value_or(target->local_scale);
+  t.oncomplete = std::move(args.oncomplete);
+  impl().add(std::move(t), args, now);
+}
+
+void Tweens::add_move(Node* target, TweenArgs args, double now) {
+  if (!target || target->destroyed()) return;
+  Tween t{};
+  t.kind = Kind::Move;
+  t.target = target;
+  t.islocal = args.islocal;
+  if (args.position) {
+    t.to = *args.position;
+  } else {
+    // One axis (or both x and y): only those axes move.
+    t.ax = args.x.has_value();
+    t.ay = args.y.has_value();
+    t.az = false;
+    t.to = {args.x.value_or(0), args.y.value_or(0), 0};
+  }
+  t.oncomplete = std::move(args.oncomplete);
+  impl().add(std::move(t), args, now);
+}
+
+void Tweens::add_value(Node* target, TweenArgs args, double now) {
+  if (target && target->destroyed()) return;
+  Tween t{};
+  t.kind = Kind::Value;
+  t.target = target;
+  t.vfrom = args.from;
+  t.vto = args.to;
+  t.onupdate = std::move(args.onupdate);
+  t.oncomplete = std::move(args.oncomplete);
+  impl().add(std::move(t), args, now);
+}
+
+void Tweens::stop(const Node* target) {
+  if (!impl_) return;
+  Impl& m = *impl_;
+  for (auto& t : m.list)
+    if (t.target == target) t.dead = true;
+  for (auto& t : m.incoming)
+    if (t.target == target) t.dead = true;
+  if (!m.updating) m.compact();
+}
+
+bool Tweens::any_for(const Node* target) const {
+  if (!impl_) return false;
+  for (auto& t : impl_->list)
+    if (!t.dead && t.target == target) return true;
+  for (auto& t : impl_->incoming)
+    if (!t.dead && t.target == target) return true;
+  return false;
+}
+
+void Tweens::update(double now) {
+  if (!impl_) return;
+  Impl& m = *impl_;
+  if (m.updating) return;  // a callback asking for a nested update: the outer one covers it
+  m.updating = true;
+  m.finished.clear();
+  // Indexes, and no growth of `list` while stepping: callbacks add to `incoming`.
+  for (size_t i = 0; i < m.list.size(); ++i) {
+    Tween& t = m.list[i];
+    if (t.dead) continue;
+    if (t.target_gone()) {
+      t.dead = true;
+      continue;
+    }
+    if (now + 1e-9 < t.start) continue;  // still in its delay
+    if (!t.begun) t.begin();
+    const double frac = t.time <= 0 ? 1.0 : std::clamp((now - t.start) / t.time, 0.0, 1.0);
+    const bool ends = frac >= 1.0 || now + 1e-9 >= t.end();
+    const float v = t.apply(ends ? 1.0 : frac);
+    if (t.kind == Kind::Value && t.onupdate) {
+      t.onupdate(v);  // may stop or destroy anything, this tween included
+      if (m.list[i].dead) continue;
+    }
+    if (ends) m.finished.push_back(i);
+  }
+  // Completions after every value of this frame is set; each at most once.
+  for (size_t k = 0; k < m.finished.size(); ++k) {
+    Tween& t = m.list[m.finished[k]];
+    if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
+    t.dead = true;
+    if (t.target_gone()) continue;
+    std::function<void()> done = std::move(t.oncomplete);
+    if (done) done();
+  }
+  m.updating = false;
+  m.compact();
+}
+
+size_t Tweens::running() const {
+  if (!impl_) return 0;
+  size_t n = 0;
+  for (auto& t : impl_->list) n += !t.dead;
+  for (auto& t : impl_->incoming) n += !t.dead;
+  return n;
+}
+
+double Tweens::next_end() const {
+  if (!impl_) return INFINITY;
+  double e = INFINITY;
+  for (auto& t : impl_->list)
+    if (!t.dead) e = std::min(e, t.end());
+  for (auto& t : impl_->incoming)
+    if (!t.dead) e = std::min(e, t.end());
+  return e;
+}
+
+void Tweens::clear() {
+  if (!impl_) return;
+  for (auto& t : impl_->list) t.dead = true;
+  for (auto& t : impl_->incoming) t.dead = true;
+  if (!impl_->updating) impl_->compact();
+}
+
+void TweenService::ScaleTo(Node* target, TweenArgs args) {
+  Engine& e = Engine::get();
+  e.tweens().add_scale(target, std::move(args), e.now());
+}
+
+void TweenService::MoveTo(Node* target, TweenArgs args) {
+  Engine& e = Engine::get();
+  e.tweens().add_move(target, std::move(args), e.now());
+}
+
+void TweenService::ValueTo(Node* target, TweenArgs args) {
+  Engine& e = Engine::get();
+  e.tweens().add_value(target, std::move(args), e.now());
+}
+
+void TweenService::Stop(Node* target) { Engine::get().tweens().stop(target); }
+
+bool TweenService::IsTweening(const Node* target) { return Engine::get().tweens().any_for(target); }
+
+}  // namespace eng
