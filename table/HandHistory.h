@@ -48,5 +48,6 @@ class HandHistory {
   std::FILE* file_ = nullptr;
   int table_ = 0;
   bool pending_topup_ = false;
+  bool begun_ = false;  // BeginTable ran and the table's first deal has not come yet
   std::shared_ptr<Round> round_;
 };
