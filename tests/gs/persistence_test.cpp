@@ -1,0 +1,294 @@
+// The stored profile: defaults of an empty store, the chip texts, save and
+// load, the legacy "myProfile" conversion, the profile picture file and the
+// desktop device identifier.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "gs_fixture.h"
+#include "services/DeviceIdentity.h"
+
+using gstest::GSFixture;
+
+namespace {
+
+class PersistenceTest : public GSFixture {
+ protected:
+  std::set<std::string> Keys() {
+    std::set<std::string> k;
+    for (auto& [key, v] : store().entries()) k.insert(key);
+    return k;
+  }
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadBytes(const std::string& path) {
+    std::string s;
+    eng::read_text(path, s);
+    return s;
+  }
+};
+
+TEST(ChipText, StrictIntegerReader) {
+  struct Case {
+    const char* text;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"50000", 50000},
+      {"  42 ", 42},
+      {"\t12\r\n", 12},
+      {"-7", -7},
+      {"+8", 8},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", 0},  // out of range
+      {"1.5", 0},
+      {"50000.0", 0},
+      {"1E+15", 0},
+      {"1,000", 0},
+      {"", 0},
+      {"   ", 0},
+      {"abc", 0},
+      {"12abc", 0},
+      {"- 1", 0},
+      {"+-1", 0},
+      {"--1", 0},
+      {"0x10", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GS::ParseChipText(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ChipText, WrittenAsPlainIntegers) {
+  EXPECT_EQ(GS::ChipText(50000), "50000");
+  EXPECT_EQ(GS::ChipText(-12), "-12");
+  EXPECT_EQ(GS::ChipText(0), "0");
+  EXPECT_EQ(GS::ChipText(1e15), "1000000000000000");  // no exponent form
+  EXPECT_EQ(GS::ParseChipText(GS::ChipText(123456789012345.0)), 123456789012345);
+}
+
+TEST_F(PersistenceTest, EmptyStoreGivesAFreshProfile) {
+  GS* gs = Boot();
+  const PlayerInfo& me = *gs->myProfile.myInfo;
+  EXPECT_EQ(me.username, "Guest-c0ff");
+  EXPECT_EQ(me.userId, 0);
+  EXPECT_EQ(me.chip, 50000);
+  EXPECT_EQ(me.highestChip, 50000);
+  EXPECT_EQ(me.profileUrl, gs->tempProfilePath);
+  const Statistics& s = *gs->myProfile.statistics;
+  EXPECT_EQ(s.soloGamePlay + s.soloGameWon + s.soloGameNil + s.soloGameNilSuccess, 0);
+  EXPECT_TRUE(store().entries().empty());  // nothing is stored before a save point
+
+  // Another starting balance set with the scene.
+  NewProcess();
+  gs = Boot([](GS& g) { g.INITIALCHIP = 70000; });
+  EXPECT_EQ(gs->myProfile.myInfo->chip, 70000);
+  EXPECT_EQ(gs->myProfile.myInfo->highestChip, 70000);
+}
+
+TEST_F(PersistenceTest, SaveWritesEveryKeyDurablyAndLoadsBack) {
+  GS* gs = Boot();
+  auto& me = *gs->myProfile.myInfo;
+  me.username = "Tom Sawyer";
+  me.chip = 1234567;
+  me.highestChip = 2000000;
+  gs->myProfile.statistics->soloGamePlay = 9;
+  gs->myProfile.statistics->soloGameWon = 4;
+  gs->myProfile.statistics->soloGameNil = 2;
+  gs->myProfile.statistics->soloGameNilSuccess = 1;
+  gs->isVibrateOn = false;
+  gs->SaveData();
+
+  NewProcess();  // read back from the file only
+  EXPECT_EQ(Keys(), (std::set<std::string>{"vibrate", "sound", "version", "userId", "username", "profileUrl", "chip",
+                                           "highestChip", "soloGamePlay", "soloGameWon", "soloGameNil",
+                                           "soloGameNilSuccess"}));
+  EXPECT_EQ(store().GetString("chip"), "1234567");
+  EXPECT_EQ(store().GetString("highestChip"), "2000000");
+  EXPECT_EQ(store().GetString("version"), QUILLANE_VERSION);
+  EXPECT_EQ(store().GetInt("vibrate", 1), 0);
+  EXPECT_EQ(store().GetInt("sound", 0), 1);
+
+  gs = Boot();
+  EXPECT_FALSE(gs->isVibrateOn);
+  EXPECT_TRUE(gs->isSoundOn);
+  EXPECT_EQ(gs->myProfile.myInfo->username, "Tom Sawyer");
+  EXPECT_EQ(gs->myProfile.myInfo->chip, 1234567);
+  EXPECT_EQ(gs->myProfile.myInfo->highestChip, 2000000);
+  EXPECT_EQ(gs->myProfile.myInfo->profileUrl, gs->tempProfilePath);
+  EXPECT_EQ(gs->myProfile.statistics->soloGamePlay, 9);
+  EXPECT_EQ(gs->myProfile.statistics->soloGameWon, 4);
+  EXPECT_EQ(gs->myProfile.statistics->soloGameNil, 2);
+  EXPECT_EQ(gs->myProfile.statistics->soloGameNilSuccess, 1);
+}
+
+TEST_F(PersistenceTest, StoredChipTextsAreReadIndependently) {
+  store().SetString("chip", "1500.5");
+  store().SetString("highestChip", " 90000 ");
+  GS* gs = Boot();
+  EXPECT_EQ(gs->myProfile.myInfo->chip, 0);
+  EXPECT_EQ(gs->myProfile.myInfo->highestChip, 90000);
+}
+
+TEST_F(PersistenceTest, ToggleIsNotStoredBeforeASavePoint) {
+  store().SetInt("sound", 1);
+  ASSERT_TRUE(store().Save());
+  GS* gs = Boot();
+  gs->isSoundOn = false;  // the settings toggle changes only the flag
+  NewProcess();           // the game ends before any save point
+  EXPECT_EQ(store().GetInt("sound", 0), 1);
+
+  gs = Boot();
+  gs->isSoundOn = false;
+  gs->SaveData();
+  NewProcess();
+  EXPECT_EQ(store().GetInt("sound", 1), 0);
+}
+
+TEST_F(PersistenceTest, LegacyProfileBecomesFourKeys) {
+  store().SetString("myProfile",
+                    R"({"myInfo":{"userId":77,"username":"Old Hand","profileUrl":"/old/pic.png","chip":250000.0,)"
+                    R"("highestChip":400000},"statistics":{"soloGamePlay":30,"soloGameWon":12,"soloGameNil":3,)"
+                    R"("soloGameNilSuccess":1},"RoboPlayerDetails":[{"userId":101,"username":"Yash","chip":5}]})");
+  ASSERT_TRUE(store().Save());
+  NewProcess();
+  GS* gs = Boot();
+  EXPECT_EQ(Keys(), (std::set<std::string>{"username", "chip", "highestChip", "profileUrl"}));
+  EXPECT_EQ(store().GetString("chip"), "250000");
+  EXPECT_EQ(store().GetString("profileUrl"), "/old/pic.png");
+  const PlayerInfo& me = *gs->myProfile.myInfo;
+  EXPECT_EQ(me.username, "Old Hand");
+  EXPECT_EQ(me.chip, 250000);
+  EXPECT_EQ(me.highestChip, 400000);
+  EXPECT_EQ(me.userId, 0);
+  EXPECT_EQ(gs->myProfile.statistics->soloGamePlay, 0);
+  EXPECT_EQ(gs->myProfile.statistics->soloGameWon, 0);
+  // The conversion is durable and happens once.
+  NewProcess();
+  EXPECT_EQ(Keys().size(), 4u);
+  gs = Boot();
+  gs->SaveData();
+  EXPECT_EQ(Keys().size(), 12u);
+  EXPECT_EQ(store().GetString("profileUrl"), gs->tempProfilePath);
+}
+
+TEST_F(PersistenceTest, LegacyProfileThatIsNotJsonIsLeftAlone) {
+  for (const char* text : {"{\"myInfo\": {\"username\": \"Ann\"", "not json at all", "[1,2,3]",
+                           R"({"myInfo":{"username":42}})"}) {
+    SCOPED_TRACE(text);
+    store().DeleteAll();
+    store().SetString("myProfile", text);
+    store().SetInt("sound", 0);
+    store().SetString("Quest", "[]");
+    ASSERT_TRUE(store().Save());
+    NewProcess();
+    const std::string before = store().to_json();
+    eng::log::take_captured();
+    GS* gs = Boot();
+    EXPECT_EQ(store().to_json(), before);
+    auto lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("myProfile") != std::string::npos; }));
+    EXPECT_EQ(gs->myProfile.myInfo->chip, 50000);  // the game goes on with the defaults
+    EXPECT_FALSE(gs->isSoundOn);
+    NewProcess();
+  }
+}
+
+TEST_F(PersistenceTest, MissingPictureFileIsRewrittenFromTheDefault) {
+  GS* gs = Boot();
+  const std::string path = gs->tempProfilePath;
+  ASSERT_TRUE(eng::file_exists(path));
+  auto first = eng::png::read_file(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rgba, gs->defaultPic->bitmap->rgba);
+
+  std::filesystem::remove(path);
+  NewProcess();
+  gs = Boot();
+  ASSERT_TRUE(eng::file_exists(path));
+  ASSERT_TRUE(gs->profilePic && gs->profilePic->bitmap);
+  EXPECT_EQ(gs->profilePic->bitmap->rgba, gs->defaultPic->bitmap->rgba);
+}
+
+TEST_F(PersistenceTest, OwnPictureIsShown) {
+  eng::Bitmap red;
+  red.width = 3;
+  red.height = 2;
+  red.rgba.assign(3 * 2 * 4, 0);
+  for (size_t i = 0; i < red.rgba.size(); i += 4) red.rgba[i] = red.rgba[i + 3] = 255;
+  ASSERT_TRUE(eng::png::write_file(eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png"), red));
+  GS* gs = Boot();
+  ASSERT_TRUE(gs->profilePic && gs->profilePic->bitmap);
+  EXPECT_EQ(gs->profilePic->bitmap->width, 3);
+  EXPECT_EQ(gs->profilePic->bitmap->rgba, red.rgba);
+}
+
+TEST_F(PersistenceTest, UndecodablePictureIsKeptAside) {
+  const std::string path = eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png");
+  const std::string junk = "\x89PNG\r\n\x1a\n this is not a picture";
+  WriteBytes(path, junk);
+  WriteBytes(path + ".bad-1", "an earlier one");
+  eng::log::take_captured();
+  GS* gs = Boot();
+  EXPECT_EQ(ReadBytes(path + ".bad-2"), junk);
+  EXPECT_EQ(ReadBytes(path + ".bad-1"), "an earlier one");
+  EXPECT_TRUE(eng::png::read_file(path).has_value());
+  ASSERT_TRUE(gs->profilePic && gs->profilePic->bitmap);
+  EXPECT_EQ(gs->profilePic->bitmap->rgba, gs->defaultPic->bitmap->rgba);
+  auto lines = eng::log::take_captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find(".bad-2") != std::string::npos; }));
+}
+
+// ---- Device identity ----
+
+std::string Hex(const device_identity::Digest& d) { return device_identity::ToHex(d.data(), d.size()); }
+
+TEST(DeviceIdentityHash, KnownVectors) {
+  EXPECT_EQ(Hex(device_identity::Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Hex(device_identity::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Hex(device_identity::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(Hex(device_identity::Sha256(std::string(1000000, 'a'))),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+  // RFC 4231 test cases 2 and 6 (a key longer than the block).
+  EXPECT_EQ(Hex(device_identity::HmacSha256("Jefe", "what do ya want for nothing?")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  EXPECT_EQ(Hex(device_identity::HmacSha256(std::string(131, '\xaa'),
+                                            "Test Using Larger Than Block-Size Key - Hash Key First")),
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+}
+
+TEST_F(PersistenceTest, DeviceIdIsAKeyedHashOfTheMachineId) {
+  const std::string machine = "0123456789abcdef0123456789abcdef";
+  const std::string file = eng::Paths::join(dir_, "machine-id");
+  WriteBytes(file, machine + "\n");
+  DeviceIdentity a(file), b(file);
+  const std::string id = a.unique_identifier();
+  EXPECT_EQ(id.size(), 64u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_EQ(id, b.unique_identifier());
+  EXPECT_EQ(id.find(machine), std::string::npos);
+  EXPECT_NE(id, Hex(device_identity::Sha256(machine)));  // keyed: not the plain hash
+  EXPECT_FALSE(eng::file_exists(eng::Paths::join(eng::Paths::persistent_data(), "device-id")));
+}
+
+TEST_F(PersistenceTest, DeviceIdWithoutMachineIdIsKeptInTheDataFolder) {
+  const std::string missing = eng::Paths::join(dir_, "no-such-machine-id");
+  const std::string kept = eng::Paths::join(eng::Paths::persistent_data(), "device-id");
+  const std::string id = DeviceIdentity(missing).unique_identifier();
+  EXPECT_GE(id.size(), 16u);
+  EXPECT_TRUE(eng::file_exists(kept));
+  EXPECT_EQ(DeviceIdentity(missing).unique_identifier(), id);
+  std::filesystem::remove(kept);
+  EXPECT_NE(DeviceIdentity(missing).unique_identifier(), id);
+
+  // The guest name takes the first four characters.
+  device_->id = id;
+  GS* gs = Boot();
+  EXPECT_EQ(gs->myProfile.myInfo->username, "Guest-" + id.substr(0, 4));
+}
+
+}  // namespace
