@@ -193,9 +193,13 @@ struct Tweens::Impl {
   std::vector<size_t> finished;  // reused each update
   bool updating = false;
 
+  // Seconds given as float (0.1f is 0.100000001...): read them to the microsecond so a
+  // 0.1 s tween ends on frame 6, as 0.1 s of frames does.
+  static double seconds(float s) { return s > 0 ? std::round(static_cast<double>(s) * 1e6) / 1e6 : 0.0; }
+
   void add(Tween t, const TweenArgs& a, double now) {
-    t.time = a.time ? std::max(0.f, *a.time) : 1.0;
-    t.start = now + std::max(0.f, a.delay);
+    t.time = a.time ? seconds(*a.time) : 1.0;
+    t.start = now + seconds(a.delay);
     t.ease = a.easetype.value_or(Ease::easeOutExpo);
     if (t.target) {
       t.has_target = true;
