@@ -1,5 +1,8 @@
-// The robot bid estimate. Working lists hold plain pointers into the hand and
-// live on the stack: the estimate runs for every robot of every round.
+// The robot bid estimate. The lists of the method (counted cards, the whole
+// hand, the honour group, the remainder) are only ever asked how many cards of
+// a suit they hold, so the remainder, the hand and the spade test on the
+// counted list are kept as counts by suit, updated at the same moments the
+// lists would be; only the honour group is kept as cards.
 #include "bidding/bid_estimate.h"
 
 #include <algorithm>
@@ -9,82 +12,69 @@
 
 namespace {
 
-// A list of at most `N` cards of one call; the hand outlives it.
-template <size_t N>
-struct Pile {
-  std::array<const CARD*, N> cards{};
-  size_t size = 0;
-  void add(const CARD* c) {
-    if (size < N) cards[size++] = c;
-  }
-  int count(CardType t) const {
-    int n = 0;
-    for (size_t i = 0; i < size; ++i) n += cards[i]->card_type == t;
-    return n;
-  }
-  const CARD* const* begin() const { return cards.data(); }
-  const CARD* const* end() const { return cards.data() + size; }
-};
+constexpr size_t kMaxHonours = 52;
 
-constexpr size_t kMaxHand = 52;
+int SuitIndex(const CARD& c) { return static_cast<int>(c.card_type) & 3; }
 
 }  // namespace
 
 int BidEstimate(const CardList& hand) {
   auto& rng = eng::Random::instance();
+  constexpr int kSpade = static_cast<int>(CardType::K);
   int total = 0;
-  Pile<2 * kMaxHand> counted;  // a card can be credited twice
-  Pile<kMaxHand> all, honours, remainder;
+  int countedSpades = 0;                  // spades in the counted list
+  std::array<int, 4> inHand{}, inRemainder{}, inHonours{};
+  std::array<const CARD*, kMaxHonours> honours;  // in hand order
+  size_t honourCount = 0;
 
   // Sorting the hand: aces count at once, kings and admitted queens wait for step 2.
   for (const CardPtr& cp : hand) {
-    const CARD* c = cp.get();
+    const CARD& c = *cp;
+    const int suit = SuitIndex(c);
     const int r = rng.Range(1, 10);  // 1..9, drawn for every card
-    if (c->card_value == 13) {
-      honours.add(c);
-    } else if (c->card_value == 14) {
+    if (c.card_value == 13 || (c.card_value == 12 && r >= 6)) {
+      if (honourCount < kMaxHonours) honours[honourCount++] = &c;
+      ++inHonours[suit];
+    } else if (c.card_value == 14) {
       ++total;
-      counted.add(c);
-    } else if (c->card_value == 12 && r >= 6) {
-      honours.add(c);
+      countedSpades += suit == kSpade;
     } else {
-      remainder.add(c);
+      ++inRemainder[suit];
     }
-    all.add(c);
+    ++inHand[suit];
   }
 
   // Honours, judged by what backs them; the group itself does not change here.
-  const size_t honourCount = honours.size;
   for (size_t k = 0; k < honourCount; ++k) {
-    const CARD* x = honours.cards[k];
-    const int H = honours.count(x->card_type);
-    const int R = remainder.count(x->card_type);
-    if (x->card_type == CardType::K && R >= 1 && H == 2) {
-      total += 2;
-      counted.add(x);
-      counted.add(x);
+    const CARD& x = *honours[k];
+    const int suit = SuitIndex(x);
+    const int H = inHonours[suit];
+    const int R = inRemainder[suit];
+    if (suit == kSpade && R >= 1 && H == 2) {
+      total += 2;  // credited twice
+      countedSpades += 2;
     } else if (H == 2) {
       ++total;
-      counted.add(x);
+      countedSpades += suit == kSpade;
     } else {
-      if (x->card_value == 13 && R >= 1) {
+      if (x.card_value == 13 && R >= 1) {
         ++total;
-        counted.add(x);
-      } else if (x->card_value == 12 && x->card_type == CardType::K && counted.count(CardType::K) >= 1) {
+        countedSpades += suit == kSpade;
+      } else if (x.card_value == 12 && suit == kSpade && countedSpades >= 1) {
         ++total;
-        counted.add(x);
+        ++countedSpades;
       }
-      remainder.add(x);
+      ++inRemainder[suit];  // the lone honour joins the remainder
     }
   }
 
   // Short side suits, worth a trump each when a spade is left to ruff with.
-  const bool remainderHasSpade = remainder.count(CardType::K) >= 1;
-  for (const CARD* x : all)
-    if (x->card_type != CardType::K && all.count(x->card_type) == 1 && remainderHasSpade) ++total;
+  if (inRemainder[kSpade] >= 1)
+    for (int s = 0; s < 4; ++s)
+      if (s != kSpade && inHand[s] == 1) ++total;
 
   // Long spades.
-  const int P = remainder.count(CardType::K);
+  const int P = inRemainder[kSpade];
   if (P > 2) total += P - 2;
 
   int bid = total;

@@ -1,5 +1,8 @@
 // The robot card choice. Every path returns a card of the hand, and a card of
 // the led suit whenever the hand holds one.
+//
+// The work is done on pointers to the hand's entries and the chosen card is
+// copied out once, at the end: a choice runs 52 times a round.
 #include "bidding/robot_rules.h"
 
 #include "platform/random.h"
@@ -8,14 +11,126 @@ namespace robot_rules {
 
 namespace {
 
+using Pick = const CardPtr*;  // an entry of a hand, or null
+
+constexpr int kSpade = static_cast<int>(CardType::K);
+
 bool IsSide(const CARD& c) { return c.card_type != CardType::K; }
 
-// A random suit 0..3.
-int DrawSuit() { return eng::Random::instance().Range(0, 4); }
+// Bit s set when the list holds a card of suit s.
+unsigned SuitsHeld(const CardList& list) {
+  unsigned mask = 0;
+  for (const auto& c : list) mask |= 1u << (static_cast<unsigned>(c->card_type) & 3u);
+  return mask;
+}
 
-// Draws after which getCardType gives up on the source and takes the first
-// held suit; with a working uniform source this is never reached.
+bool Holds(unsigned mask, int suit) { return suit >= 0 && suit <= 3 && (mask >> suit) & 1u; }
+
+CardPtr Out(Pick p) { return p ? *p : nullptr; }
+
+// Draws after which getCardType gives up on the source and takes the suit of
+// the first card; with a working uniform source this is never reached.
 constexpr int kMaxSuitDraws = 10000;
+
+CardType SuitFrom(const CardList& list, unsigned mask, int _type) {
+  if (mask == 0) return static_cast<CardType>(_type >= 0 && _type <= 3 ? _type : 0);
+  auto& rng = eng::Random::instance();
+  int t = _type == -1 ? rng.Range(0, 4) : _type;
+  for (int draws = 0; !Holds(mask, t); ++draws) {
+    if (draws >= kMaxSuitDraws) return list.front()->card_type;
+    t = rng.Range(0, 4);
+  }
+  return static_cast<CardType>(t);
+}
+
+Pick Conditional(bool ishigh, const CardList& list, bool isAll) {
+  Pick best = nullptr;
+  for (const auto& c : list) {
+    if (!isAll && !IsSide(*c)) continue;
+    // ">=" / "<=": among equal values the later card in hand order wins.
+    if (!best || (ishigh ? c->card_value >= (*best)->card_value : c->card_value <= (*best)->card_value)) best = &c;
+  }
+  return best;
+}
+
+Pick FirstOfSuit(const CardList& list, CardType type) {
+  for (const auto& c : list)
+    if (c->card_type == type) return &c;
+  return nullptr;
+}
+
+Pick NextHigh(const CARD& obj, const CardList& list) {
+  for (const auto& c : list)
+    if (c->card_type == obj.card_type && c->card_value > obj.card_value) return &c;
+  return nullptr;
+}
+
+Pick Throw(bool isHigh, const CardList& list, const CARD& highCard, CardType type) {
+  return isHigh ? NextHigh(highCard, list) : FirstOfSuit(list, type);
+}
+
+Pick FirstChoose(const RobotView& v, int id) {
+  const CardList& hand = v.seats[id]->player_cards;
+  // Side-suit kings and aces, in hand order.
+  Pick honours[6];
+  int n = 0;
+  Pick lastAce = nullptr;
+  for (const auto& c : hand) {
+    if (!IsSide(*c) || c->card_value < 13) continue;
+    if (n < 6) honours[n++] = &c;
+    if (c->card_value == 14) lastAce = &c;
+  }
+  if (lastAce) {
+    auto is = [](Pick c, CardType t, int value) { return (*c)->card_type == t && (*c)->card_value == value; };
+    if (n == 3 && is(honours[0], CardType::L, 14) && is(honours[1], CardType::S, 14) &&
+        is(honours[2], CardType::F, 13))
+      return honours[0];
+    return lastAce;
+  }
+  // Only kings here: lead the last one whose ace nobody else holds.
+  for (int k = n - 1; k >= 0; --k)
+    if (CheckHighCardGone(v, id, (*honours[k])->card_type, 13)) return honours[k];
+  const int o = GetOpponentIndex(id);
+  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, isonlySpade(hand));
+}
+
+Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {
+  if (isThrowHighcardSolo(v)) return FirstChoose(v, id);
+  Pick c = Conditional(false, hand, true);
+  if (!c) return nullptr;
+  if (IsSide(**c)) return FirstOfSuit(hand, (*c)->card_type);
+  if (isonlySpade(hand) || v.isSpadesBroken) return FirstOfSuit(hand, CardType::K);
+  return Conditional(false, hand, false);
+}
+
+Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, const CARD& highCard) {
+  const CardType led = firstCard.card_type;
+  const unsigned held = SuitsHeld(hand);
+  if (Holds(held, static_cast<int>(led))) {
+    if (highCard.card_type == led && isThrowHighcardSolo(v))
+      if (Pick above = NextHigh(highCard, hand)) return above;
+    return FirstOfSuit(hand, led);
+  }
+  // Void in the led suit: a suit is drawn first, whatever happens next.
+  const CardType d = SuitFrom(hand, held, -1);
+  if (led == CardType::K) return FirstOfSuit(hand, d);
+  const bool hasSpade = Holds(held, kSpade);
+  if (highCard.card_type != CardType::K) {
+    if (hasSpade) return FirstOfSuit(hand, CardType::K);
+    return FirstOfSuit(hand, SuitFrom(hand, held, kSpade));
+  }
+  if (hasSpade) {
+    if (isThrowHighcardSolo(v))
+      if (Pick above = NextHigh(highCard, hand)) return above;
+    if ((held & ~(1u << kSpade)) == 0) return FirstOfSuit(hand, CardType::K);
+    CardType side;
+    do {
+      side = SuitFrom(hand, held, -1);
+    } while (side == CardType::K);
+    return FirstOfSuit(hand, side);
+  }
+  return FirstOfSuit(hand, d);
+}
 
 }  // namespace
 
@@ -33,11 +148,7 @@ bool isThrowHighcardSolo(const RobotView& v) {
   return user.Bid != 0 || user.Made != 0;
 }
 
-bool isCardExist(const CardList& _list, CardType type) {
-  for (const auto& c : _list)
-    if (c->card_type == type) return true;
-  return false;
-}
+bool isCardExist(const CardList& _list, CardType type) { return FirstOfSuit(_list, type) != nullptr; }
 
 bool isonlySpade(const CardList& _list) {
   for (const auto& c : _list)
@@ -46,24 +157,11 @@ bool isonlySpade(const CardList& _list) {
 }
 
 CardType getCardType(const CardList& userCardlist, int _type) {
-  if (userCardlist.empty()) return static_cast<CardType>(_type >= 0 && _type <= 3 ? _type : 0);
-  int t = _type == -1 ? DrawSuit() : _type;
-  for (int draws = 0; !(t >= 0 && t <= 3 && isCardExist(userCardlist, static_cast<CardType>(t))); ++draws) {
-    if (draws >= kMaxSuitDraws) return userCardlist.front()->card_type;
-    t = DrawSuit();
-  }
-  return static_cast<CardType>(t);
+  return SuitFrom(userCardlist, SuitsHeld(userCardlist), _type);
 }
 
 CardPtr getConditionalCard(bool ishigh, const CardList& userCardlist, bool isAll) {
-  const CardPtr* best = nullptr;
-  for (const auto& c : userCardlist) {
-    if (!isAll && !IsSide(*c)) continue;
-    // ">=" / "<=": among equal values the later card in hand order wins.
-    if (!best || (ishigh ? c->card_value >= (*best)->card_value : c->card_value <= (*best)->card_value))
-      best = &c;
-  }
-  return best ? *best : nullptr;
+  return Out(Conditional(ishigh, userCardlist, isAll));
 }
 
 bool CheckHighCardGone(const RobotView& v, int id, CardType type, int cardValue) {
@@ -75,92 +173,32 @@ bool CheckHighCardGone(const RobotView& v, int id, CardType type, int cardValue)
   return true;
 }
 
-CardPtr FirstChooseCard(const RobotView& v, int id) {
-  const CardList& hand = v.seats[id]->player_cards;
-  // Side-suit kings and aces, in hand order.
-  const CardPtr* honours[6];
-  int n = 0;
-  const CardPtr* lastAce = nullptr;
-  for (const auto& c : hand) {
-    if (!IsSide(*c) || c->card_value < 13) continue;
-    if (n < 6) honours[n++] = &c;
-    if (c->card_value == 14) lastAce = &c;
-  }
-  if (lastAce) {
-    auto is = [](const CardPtr* c, CardType t, int value) {
-      return (*c)->card_type == t && (*c)->card_value == value;
-    };
-    if (n == 3 && is(honours[0], CardType::L, 14) && is(honours[1], CardType::S, 14) &&
-        is(honours[2], CardType::F, 13))
-      return *honours[0];
-    return *lastAce;
-  }
-  // Only kings here: lead the last one whose ace nobody else holds.
-  for (int k = n - 1; k >= 0; --k)
-    if (CheckHighCardGone(v, id, (*honours[k])->card_type, 13)) return *honours[k];
-  const int o = GetOpponentIndex(id);
-  return getConditionalCard(v.seats[o]->handDetail.Bid == 0, hand, isonlySpade(hand));
-}
+CardPtr FirstChooseCard(const RobotView& v, int id) { return Out(FirstChoose(v, id)); }
 
 CardPtr FirstTurnChoose(const RobotView& v, int id, const CardList& userCardlist) {
-  if (isThrowHighcardSolo(v)) return FirstChooseCard(v, id);
-  CardPtr c = getConditionalCard(false, userCardlist, true);
-  if (!c) return nullptr;
-  if (IsSide(*c)) return throwCardList(false, userCardlist, *c, c->card_type);
-  if (isonlySpade(userCardlist) || v.isSpadesBroken) return throwCardList(false, userCardlist, *c, CardType::K);
-  return getConditionalCard(false, userCardlist, false);
+  return Out(FirstTurn(v, id, userCardlist));
 }
 
 CardPtr SoloTurnChoose(const RobotView& v, const CardList& userCardlist, const CARD& firstCard,
                        const CARD& highCard) {
-  const CardType led = firstCard.card_type;
-  if (isCardExist(userCardlist, led)) {
-    if (highCard.card_type == led && isThrowHighcardSolo(v) && isHighCardAvail(highCard, userCardlist))
-      return throwCardList(true, userCardlist, highCard, led);
-    return throwCardList(false, userCardlist, highCard, led);
-  }
-  // Void in the led suit: a suit is drawn first, whatever happens next.
-  CardType d = getCardType(userCardlist, -1);
-  if (led == CardType::K) return throwCardList(false, userCardlist, highCard, d);
-  if (highCard.card_type != CardType::K) {
-    if (isCardExist(userCardlist, CardType::K)) return throwCardList(false, userCardlist, highCard, CardType::K);
-    return throwCardList(false, userCardlist, highCard, getCardType(userCardlist, 3));
-  }
-  if (isCardExist(userCardlist, CardType::K)) {
-    if (isThrowHighcardSolo(v) && isHighCardAvail(highCard, userCardlist))
-      return throwCardList(true, userCardlist, highCard, CardType::K);
-    if (isonlySpade(userCardlist)) return throwCardList(false, userCardlist, highCard, CardType::K);
-    CardType side;
-    do {
-      side = getCardType(userCardlist, -1);
-    } while (side == CardType::K);
-    return throwCardList(false, userCardlist, highCard, side);
-  }
-  return throwCardList(false, userCardlist, highCard, d);
+  return Out(SoloTurn(v, userCardlist, firstCard, highCard));
 }
 
 CardPtr throwCardList(bool isHigh, const CardList& _list, const CARD& highCard, CardType type) {
-  if (isHigh) return NextHighCard(highCard, _list);
-  for (const auto& c : _list)
-    if (c->card_type == type) return c;
-  return nullptr;
+  return Out(Throw(isHigh, _list, highCard, type));
 }
 
-CardPtr NextHighCard(const CARD& obj, const CardList& _list) {
-  for (const auto& c : _list)
-    if (c->card_type == obj.card_type && c->card_value > obj.card_value) return c;
-  return nullptr;
-}
+CardPtr NextHighCard(const CARD& obj, const CardList& _list) { return Out(NextHigh(obj, _list)); }
 
-bool isHighCardAvail(const CARD& obj, const CardList& _list) { return NextHighCard(obj, _list) != nullptr; }
+bool isHighCardAvail(const CARD& obj, const CardList& _list) { return NextHigh(obj, _list) != nullptr; }
 
 CardPtr RobotChooseCard(const RobotView& v) {
   const CardList& hand = v.hand();
   if (hand.empty()) return nullptr;
   const CardList* trick = v.trick;
-  CardPtr pick;
+  Pick pick;
   if (!trick || trick->empty()) {
-    pick = FirstTurnChoose(v, v.id, hand);
+    pick = FirstTurn(v, v.id, hand);
   } else {
     const CARD& led = *trick->front();
     const CARD* high = &led;
@@ -169,10 +207,10 @@ CardPtr RobotChooseCard(const RobotView& v) {
         high = c.get();
         break;
       }
-    pick = SoloTurnChoose(v, hand, led, *high);
-    if (!pick) pick = throwCardList(false, hand, led, led.card_type);
+    pick = SoloTurn(v, hand, led, *high);
+    if (!pick) pick = FirstOfSuit(hand, led.card_type);
   }
-  return pick ? pick : hand.front();
+  return pick ? *pick : hand.front();
 }
 
 }  // namespace robot_rules

@@ -1,11 +1,13 @@
 // The deal: shuffled positions 0..51 go to seats 3, 2, 1, 0 in blocks of 13.
 #include "table/deal_rules.h"
 
+#include <algorithm>
+
 namespace {
 
-bool Before(const CARD& a, const CARD& b) {
-  if (a.card_type != b.card_type) return static_cast<int>(a.card_type) < static_cast<int>(b.card_type);
-  return a.card_value < b.card_value;
+// Suit first, then value: one number per card so the sort compares ints.
+int64_t SortKey(const CARD& c) {
+  return (static_cast<int64_t>(static_cast<int32_t>(c.card_type)) << 32) + c.card_value;
 }
 
 int SeatOfPosition(size_t i) { return 3 - static_cast<int>(i / 13); }
@@ -13,11 +15,26 @@ int SeatOfPosition(size_t i) { return 3 - static_cast<int>(i / 13); }
 }  // namespace
 
 void SortCardList(CardList& list) {
-  // Insertion sort: stable, allocation-free, and a hand is at most 13 cards.
+  // Insertion sort on cached keys: stable, allocation-free for a hand of up to
+  // 64 cards (a hand is 13), and it keeps the shared cards untouched.
+  constexpr size_t kKeys = 64;
+  if (list.size() > kKeys) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CardPtr& a, const CardPtr& b) { return SortKey(*a) < SortKey(*b); });
+    return;
+  }
+  int64_t keys[kKeys];
+  for (size_t i = 0; i < list.size(); ++i) keys[i] = SortKey(*list[i]);
   for (size_t i = 1; i < list.size(); ++i) {
+    const int64_t k = keys[i];
+    if (k >= keys[i - 1]) continue;
     CardPtr c = std::move(list[i]);
     size_t j = i;
-    for (; j > 0 && Before(*c, *list[j - 1]); --j) list[j] = std::move(list[j - 1]);
+    for (; j > 0 && k < keys[j - 1]; --j) {
+      keys[j] = keys[j - 1];
+      list[j] = std::move(list[j - 1]);
+    }
+    keys[j] = k;
     list[j] = std::move(c);
   }
 }
@@ -49,6 +66,6 @@ void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands) {
 
 bool HasAceOfSpades(const CardList& hand) {
   for (const auto& c : hand)
-    if (c->card_name == "K-14") return true;
+    if (c->card_value == 14 && c->card_type == CardType::K && c->card_name == "K-14") return true;
   return false;
 }

@@ -2,9 +2,19 @@
 // highest card of the led suit.
 #include "table/trick_rules.h"
 
+namespace {
+
+const CARD* High(const CardList& trick) {
+  for (const auto& c : trick)
+    if (c->isHigh) return c.get();
+  return nullptr;
+}
+
+}  // namespace
+
 void UpdateHighCard(CardList& trick, const CardPtr& card) {
   bool high = true;
-  if (const CardPtr best = HighCard(trick)) {
+  if (const CARD* best = High(trick)) {
     if (card->card_type == best->card_type)
       high = card->card_value > best->card_value;
     else
@@ -23,6 +33,6 @@ CardPtr HighCard(const CardList& trick) {
 }
 
 int TrickWinner(const CardList& trick) {
-  const CardPtr best = HighCard(trick);
+  const CARD* best = High(trick);
   return best ? best->_deckindex : -1;
 }

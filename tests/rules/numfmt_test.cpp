@@ -91,7 +91,8 @@ TEST(FormatGeneralFloat, SevenDigitsAndExponentSwitch) {
       {1e-5f, "1E-05"},
       {-2.5e-7f, "-2.5E-07"},
       {3.4028235e38f, "3.402823E+38"},
-      {999999.94f, "1000000"},  // 999999.9375 to 7 digits carries into a new digit
+      {1.9999999f, "2"},  // 1.99999988 to 7 digits carries into the units
+      {0.123456789f, "0.1234568"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatGeneralFloat(c.v), c.text) << c.v;
 }

@@ -75,8 +75,9 @@ TEST(RoundInvariants, SeededRandomPlay) {
           ASSERT_NE(card, nullptr);
           auto it = std::find(hand.begin(), hand.end(), card);
           ASSERT_NE(it, hand.end()) << "seat " << seat << " played a card it does not hold";
-          if (!trick.empty() && Holds(hand, trick[0]->card_type))
+          if (!trick.empty() && Holds(hand, trick[0]->card_type)) {
             ASSERT_EQ(card->card_type, trick[0]->card_type) << "seat " << seat << " revoked with " << card->card_name;
+          }
           hand.erase(it);
           ASSERT_TRUE(played.insert(card->card_name).second);
           card->_deckindex = seat;
@@ -92,7 +93,9 @@ TEST(RoundInvariants, SeededRandomPlay) {
       int made = 0;
       for (int s = 0; s < 4; ++s) {
         made += seats[s]->handDetail.Made;
-        if (s > 0) EXPECT_TRUE(seats[s]->player_cards.empty());
+        if (s > 0) {
+          EXPECT_TRUE(seats[s]->player_cards.empty());
+        }
         const float r = RoundTwo(PointRule(seats[s]->handDetail.Bid, seats[s]->handDetail.Made));
         totals[s] = AddRounded(totals[s], r);
         EXPECT_EQ(totals[s], RoundTwo(totals[s]));
