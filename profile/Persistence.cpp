@@ -15,16 +15,16 @@
 #include "platform/services.h"
 #include "table/GS.h"
 
-#ifndef QUILLANE_VERSION
-#define QUILLANE_VERSION "0.0.0"
-#endif
-
 namespace {
 
-eng::PreferenceStore& Store() { return eng::PreferenceStore::instance(); }
+eng::PreferenceStore& Store() {
+  return eng::PreferenceStore::instance();
+}
 
 // White space as the integer reader accepts it around the digits.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // The first n characters (code points) of a UTF-8 text.
 std::string FirstChars(const std::string& s, size_t n) {
@@ -137,11 +137,13 @@ bool GS::ConvertLegacyProfile() {
     if (ok && mi.contains("chip")) ok = mi["chip"].is_number();
     if (ok && mi.contains("highestChip")) ok = mi["highestChip"].is_number();
     if (!ok) {
-      eng::log::error("Legacy profile \"myProfile\" has a malformed \"myInfo\"; left in the store unconverted");
+      eng::log::error(
+          "Legacy profile \"myProfile\" has a malformed \"myInfo\"; left in the store unconverted");
       return false;
     }
     if (mi.contains("username")) legacy.username = mi["username"].get<std::string>();
-    if (mi.contains("profileUrl") && mi["profileUrl"].is_string()) legacy.profileUrl = mi["profileUrl"].get<std::string>();
+    if (mi.contains("profileUrl") && mi["profileUrl"].is_string())
+      legacy.profileUrl = mi["profileUrl"].get<std::string>();
     if (mi.contains("chip")) legacy.chip = mi["chip"].get<double>();
     if (mi.contains("highestChip")) legacy.highestChip = mi["highestChip"].get<double>();
   }

@@ -109,10 +109,10 @@ void CardTapEvent::raise(const std::string& nm) {
 // ---- Creation and start-up ----
 
 GS::GS()
-    : _boyName{"Aarav",   "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang",  "Ishaan", "Jairaj",
-               "Lohit",   "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",   "Parijat", "Pranjal",
-               "Rayaan",  "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket",  "Sanat",  "Tejas",
-               "Umang",   "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",   "Yagnesh"} {
+    : _boyName{"Aarav",  "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang", "Ishaan",  "Jairaj",
+               "Lohit",  "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",  "Parijat", "Pranjal",
+               "Rayaan", "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket", "Sanat",   "Tejas",
+               "Umang",  "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",  "Yagnesh"} {
   // What the scene's author would set: icon, default picture, roster text.
   gameIcon = AuthorPicture("gameIcon", 40, 120, 80);
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
@@ -193,7 +193,8 @@ int GS::AddRobot(PlayersData& _data) {
       chip = JsonInteger(e["chip"]);
     }
     if (!id || !chip || *id < INT32_MIN || *id > INT32_MAX) {
-      eng::log::warn("Robot roster entry " + std::to_string(i) + " has no usable \"id\" and \"chip\"; skipped");
+      eng::log::warn("Robot roster entry " + std::to_string(i) +
+                     " has no usable \"id\" and \"chip\"; skipped");
       continue;
     }
     auto p = std::make_shared<PlayerInfo>();
@@ -235,8 +236,8 @@ bool GS::SetupSeats() {
     // no new qualifying id, no further refill can.
     if (refills > 0 && ids.size() <= best_ids) {
       eng::log::error("Table setup: the robot roster cannot seat three robots with more than " +
-                      std::to_string(5LL * _tableInfo->boot_amount) + " chips (" + std::to_string(ids.size()) +
-                      " qualifying ids)");
+                      std::to_string(5LL * _tableInfo->boot_amount) + " chips (" +
+                      std::to_string(ids.size()) + " qualifying ids)");
       return false;
     }
     if (refills >= kMaxRefills) {
@@ -255,7 +256,8 @@ bool GS::SetupSeats() {
     auto occ = std::make_shared<TablePlayerUIInfo>();
     occ->detail = q.front();
     const std::string pic = "U_" + std::to_string(occ->detail->userId);
-    auto it = std::find_if(robo_pic.begin(), robo_pic.end(), [&](const eng::SpritePtr& s) { return s && s->name == pic; });
+    auto it = std::find_if(robo_pic.begin(), robo_pic.end(),
+                           [&](const eng::SpritePtr& s) { return s && s->name == pic; });
     occ->pp = it != robo_pic.end() ? *it : eng::Resources::find("Avatar/", pic);
     _playersUIInfo.push_back(occ);
   }
@@ -303,10 +305,13 @@ void GS::LoadingOverlay(bool on) {
 
 void GS::TouchDisable() {
   touchEnable = true;
-  eng::scheduler().invoke(this, 0.5, [this] { ReEnable(); }, "ReEnable");
+  eng::scheduler().invoke(
+      this, 0.5, [this] { ReEnable(); }, "ReEnable");
 }
 
-void GS::ReEnable() { touchEnable = false; }
+void GS::ReEnable() {
+  touchEnable = false;
+}
 
 std::string GS::AchievementForWins(int32_t w) {
   if (w >= 21) return GPGSIds::achievement_king;
@@ -336,9 +341,13 @@ void GS::PlaySFX(int id) {
   SFX->play(_Clips[id]);
 }
 
-void GS::ShowToastMsg(const std::string& str, int duration) { ToastHelper::ShowToast(str, duration); }
+void GS::ShowToastMsg(const std::string& str, int duration) {
+  ToastHelper::ShowToast(str, duration);
+}
 
-void GS::ShowCustomToastMessage(double _chips, double wait) { eng::scheduler().start(this, CustomToastStep(_chips, wait)); }
+void GS::ShowCustomToastMessage(double _chips, double wait) {
+  eng::scheduler().start(this, CustomToastStep(_chips, wait));
+}
 
 eng::Step GS::CustomToastStep(double chips, double wait) {
   co_await eng::wait(wait);

@@ -72,7 +72,7 @@ class GS : public eng::Behaviour {
   std::vector<eng::SpritePtr> OriginalCard;  // 52 card faces, "Cards/"
   std::vector<eng::SpritePtr> robo_pic;      // "Avatar/"
   eng::SpritePtr profilePic;
-  std::array<int32_t, 4> magicTime{60, 120, 180, 360};            // seconds
+  std::array<int32_t, 4> magicTime{60, 120, 180, 360};             // seconds
   std::array<int32_t, 4> respectiveChips{2000, 3000, 4000, 5000};  // chips
   CardColor card_colors;
   std::shared_ptr<TableInfo> _tableInfo = std::make_shared<TableInfo>();
@@ -88,9 +88,9 @@ class GS : public eng::Behaviour {
   eng::SpritePtr defaultPic;
   std::vector<std::string> _Clips{"sfx0", "sfx1", "sfx2"};  // by sound id
   eng::SoundPlayer* SFX = nullptr;
-  eng::Prefab profilePrefeb, settingPrefeb, alertPrefeb, rateUsPrefeb, QuestPopup, helpPrefab,
-      PrivateTable, coinPrefeb, FreeChips;  // empty: that screen is absent
-  std::string BaseXmlFile;  // roster text (assets/robots.json)
+  eng::Prefab profilePrefeb, settingPrefeb, alertPrefeb, rateUsPrefeb, QuestPopup, helpPrefab, PrivateTable,
+      coinPrefeb, FreeChips;  // empty: that screen is absent
+  std::string BaseXmlFile;    // roster text (assets/robots.json)
   std::string _shareTxt = "Come and play Quillane with me! Download it here: ";
   std::string androidAppLink = "https://play.google.com/store/apps/details?id=com.quillane.cards";
 

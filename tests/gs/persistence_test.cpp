@@ -101,9 +101,9 @@ TEST_F(PersistenceTest, SaveWritesEveryKeyDurablyAndLoadsBack) {
   gs->SaveData();
 
   NewProcess();  // read back from the file only
-  EXPECT_EQ(Keys(), (std::set<std::string>{"vibrate", "sound", "version", "userId", "username", "profileUrl", "chip",
-                                           "highestChip", "soloGamePlay", "soloGameWon", "soloGameNil",
-                                           "soloGameNilSuccess"}));
+  EXPECT_EQ(Keys(), (std::set<std::string>{"vibrate", "sound", "version", "userId", "username", "profileUrl",
+                                           "chip", "highestChip", "soloGamePlay", "soloGameWon",
+                                           "soloGameNil", "soloGameNilSuccess"}));
   EXPECT_EQ(store().GetString("chip"), "1234567");
   EXPECT_EQ(store().GetString("highestChip"), "2000000");
   EXPECT_EQ(store().GetString("version"), QUILLANE_VERSION);
@@ -147,10 +147,11 @@ TEST_F(PersistenceTest, ToggleIsNotStoredBeforeASavePoint) {
 }
 
 TEST_F(PersistenceTest, LegacyProfileBecomesFourKeys) {
-  store().SetString("myProfile",
-                    R"({"myInfo":{"userId":77,"username":"Old Hand","profileUrl":"/old/pic.png","chip":250000.0,)"
-                    R"("highestChip":400000},"statistics":{"soloGamePlay":30,"soloGameWon":12,"soloGameNil":3,)"
-                    R"("soloGameNilSuccess":1},"RoboPlayerDetails":[{"userId":101,"username":"Yash","chip":5}]})");
+  store().SetString(
+      "myProfile",
+      R"({"myInfo":{"userId":77,"username":"Old Hand","profileUrl":"/old/pic.png","chip":250000.0,)"
+      R"("highestChip":400000},"statistics":{"soloGamePlay":30,"soloGameWon":12,"soloGameNil":3,)"
+      R"("soloGameNilSuccess":1},"RoboPlayerDetails":[{"userId":101,"username":"Yash","chip":5}]})");
   ASSERT_TRUE(store().Save());
   NewProcess();
   GS* gs = Boot();
@@ -244,11 +245,15 @@ TEST_F(PersistenceTest, UndecodablePictureIsKeptAside) {
 
 // ---- Device identity ----
 
-std::string Hex(const device_identity::Digest& d) { return device_identity::ToHex(d.data(), d.size()); }
+std::string Hex(const device_identity::Digest& d) {
+  return device_identity::ToHex(d.data(), d.size());
+}
 
 TEST(DeviceIdentityHash, KnownVectors) {
-  EXPECT_EQ(Hex(device_identity::Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Hex(device_identity::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Hex(device_identity::Sha256("")),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Hex(device_identity::Sha256("abc")),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(Hex(device_identity::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
             "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
   EXPECT_EQ(Hex(device_identity::Sha256(std::string(1000000, 'a'))),

@@ -53,7 +53,8 @@ TEST_F(SetupTest, RosterIsReadInFileOrderWithQuotedChipsAndRandomNames) {
 
 TEST_F(SetupTest, RobotWithExactlyFiveBootsDoesNotQualify) {
   // Boot index 0 = 2000: a robot needs more than 10000 chips.
-  GS* gs = BootWith(R"([{"id":1,"chip":10000},{"id":2,"chip":10001},{"id":3,"chip":10001},{"id":4,"chip":"10001"}])");
+  GS* gs = BootWith(
+      R"([{"id":1,"chip":10000},{"id":2,"chip":10001},{"id":3,"chip":10001},{"id":4,"chip":"10001"}])");
   gs->_tableInfo->gameVarient = Varient::Classic;
   gs->_tableInfo->TotalRound = 5;
   gs->LoadGameWithTableInfo(0);
@@ -174,7 +175,8 @@ TEST_F(SetupTest, RosterThatCannotSeatThreeRobotsEndsTheSetup) {
       {"not an array", R"({"id":1,"chip":900000})", 0},
       {"all too poor", R"([{"id":1,"chip":750000},{"id":2,"chip":750000},{"id":3,"chip":10}])", 6},
       {"two ids only", R"([{"id":1,"chip":900000},{"id":2,"chip":900000},{"id":2,"chip":900000}])", 6},
-      {"third id is the user's", R"([{"id":1,"chip":900000},{"id":2,"chip":900000},{"id":0,"chip":900000}])", 6},
+      {"third id is the user's", R"([{"id":1,"chip":900000},{"id":2,"chip":900000},{"id":0,"chip":900000}])",
+       6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,7 +209,8 @@ TEST_F(SetupTest, ShippedRosterSeatsATableAtTheLargestBoot) {
   for (auto& e : doc) {
     ASSERT_TRUE(e.contains("id") && e.contains("chip"));
     some_quoted |= e["chip"].is_string();
-    int64_t chip = e["chip"].is_string() ? std::stoll(e["chip"].get<std::string>()) : e["chip"].get<int64_t>();
+    int64_t chip =
+        e["chip"].is_string() ? std::stoll(e["chip"].get<std::string>()) : e["chip"].get<int64_t>();
     if (e["id"].get<int64_t>() != 0 && chip > 750000) rich.insert(e["id"].get<int64_t>());
   }
   EXPECT_GE(rich.size(), 3u);
