@@ -1,0 +1,226 @@
+// Pointer input: which node is hit, press/enter/click/drag routing, buttons,
+// the back key, and the script helpers that act on a node's centre.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+
+namespace eng {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Handles the kinds it is told to and logs every event it sees.
+struct Handler : Behaviour {
+  Handler(Log* l, std::string kinds) : log(l), handles(std::move(kinds)) {}
+  Log* log;
+  std::string handles;  // letters: d(own) e(nter) c(lick) b(egin) g (drag) n(d) k(back)
+  double last_click = -1;
+  bool on(char k, const char* what) {
+    log->push_back(node()->name() + ":" + what);
+    return handles.find(k) != std::string::npos;
+  }
+  bool OnPointerDown(const PointerEvent&) override { return on('d', "down"); }
+  bool OnPointerEnter(const PointerEvent&) override { return on('e', "enter"); }
+  bool OnPointerClick(const PointerEvent& e) override {
+    last_click = e.click_time;
+    return on('c', "click");
+  }
+  bool OnBeginDrag(const PointerEvent&) override { return on('b', "begin"); }
+  bool OnDrag(const PointerEvent&) override { return on('g', "drag"); }
+  bool OnEndDrag(const PointerEvent&) override { return on('n', "end"); }
+  bool OnBackKey() override { return on('k', "back"); }
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Engine::reset(std::make_unique<VirtualClock>()); }
+  void TearDown() override { Engine::reset(std::make_unique<VirtualClock>()); }
+  Engine& eng() { return Engine::get(); }
+  Node* box(Node* parent, const std::string& name, Vec3 pos, Vec2 size = {100, 100}) {
+    Node* n = parent->create_child(name);
+    n->local_position = pos;
+    n->size = size;
+    n->raycast = true;
+    return n;
+  }
+  Log log;
+};
+
+TEST_F(InputTest, HitTestPicksTheTopmost) {
+  Node* s = eng().scene();
+  Node* back = box(s, "Back", {0, 0, 0}, {400, 400});
+  Node* card = box(back, "Card", {0, 0, 0});
+  Node* later = box(s, "Later", {30, 0, 0});
+  EXPECT_EQ(eng().hit_test({40, 0}), later) << "a later sibling is drawn over an earlier subtree";
+  EXPECT_EQ(eng().hit_test({-30, 0}), card) << "a child is drawn over its parent";
+  EXPECT_EQ(eng().hit_test({-150, 0}), back);
+  EXPECT_EQ(eng().hit_test({500, 0}), nullptr);
+  later->set_active(false);
+  EXPECT_EQ(eng().hit_test({40, 0}), card) << "inactive nodes are not hit";
+  card->raycast = false;
+  EXPECT_EQ(eng().hit_test({0, 0}), back);
+}
+
+TEST_F(InputTest, AGroupThatTakesNoTouchesBlocksNothingBeneath) {
+  Node* s = eng().scene();
+  Node* button = box(s, "Button", {0, 0, 0});
+  Node* fading = s->create_child("Fading");
+  fading->blocks_pointer = false;
+  fading->opacity = 0.3f;
+  box(fading, "Overlay", {0, 0, 0}, {1280, 720});
+  EXPECT_EQ(eng().hit_test({0, 0}), button);
+  fading->blocks_pointer = true;
+  EXPECT_EQ(eng().hit_test({0, 0})->name(), "Overlay");
+  fading->opacity = 0;  // invisible but still taking touches blocks
+  EXPECT_EQ(eng().hit_test({0, 0})->name(), "Overlay");
+}
+
+TEST_F(InputTest, HitTestFollowsScaleAndRotation) {
+  Node* parent = eng().scene()->create_child("P");
+  parent->local_scale = {2, 2, 1};
+  parent->rotation_z = 90;
+  Node* bar = box(parent, "Bar", {0, 0, 0}, {100, 10});  // on screen: 20 wide, 200 tall
+  EXPECT_EQ(eng().hit_test({0, 90}), bar);
+  EXPECT_EQ(eng().hit_test({50, 0}), nullptr);
+}
+
+TEST_F(InputTest, TapClicksThePressedNodeAndItsButton) {
+  Node* btn = box(eng().scene(), "Ok", {200, 100, 0});
+  Node* label = box(btn, "Label", {0, 0, 0}, {50, 20});
+  auto* h = btn->add<Handler>(&log, "c");
+  int clicks = 0;
+  btn->add<Button>()->on_click = [&] { ++clicks; };
+  static_cast<VirtualClock&>(eng().clock()).advance_frames(120);
+  eng().tap(btn);  // the label covers the centre: the event bubbles up to the button's node
+  EXPECT_EQ(log, (Log{"Ok:enter", "Ok:down", "Ok:click"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_DOUBLE_EQ(h->last_click, 2.0) << "the click time is clock time";
+  (void)label;
+
+  btn->get<Button>()->interactable = false;
+  eng().tap(btn);
+  EXPECT_EQ(clicks, 1) << "a button that is not interactable does not run";
+}
+
+TEST_F(InputTest, EventsBubbleToTheFirstHandler) {
+  Node* outer = box(eng().scene(), "Outer", {0, 0, 0}, {300, 300});
+  Node* mid = outer->create_child("Mid");
+  Node* inner = box(mid, "Inner", {0, 0, 0});
+  outer->add<Handler>(&log, "dc");
+  mid->add<Handler>(&log, "e");
+  inner->add<Handler>(&log, "");
+  eng().tap(inner);
+  EXPECT_EQ(log, (Log{"Inner:enter", "Mid:enter", "Inner:down", "Mid:down", "Outer:down", "Inner:click",
+                      "Mid:click", "Outer:click"}));
+}
+
+TEST_F(InputTest, ReleasingElsewhereIsNoClick) {
+  Node* a = box(eng().scene(), "A", {-200, 0, 0});
+  Node* b = box(eng().scene(), "B", {200, 0, 0});
+  int clicks = 0;
+  a->add<Button>()->on_click = [&] { ++clicks; };
+  b->add<Button>()->on_click = [&] { ++clicks; };
+  eng().press(a);
+  eng().release(b);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(InputTest, SlidingOntoCardsEntersEachInTurn) {
+  Node* hand = eng().scene()->create_child("Hand");
+  Node* c1 = box(hand, "C1", {0, 0, 0}, {50, 100});
+  Node* c2 = box(hand, "C2", {50, 0, 0}, {50, 100});
+  Node* c3 = box(hand, "C3", {100, 0, 0}, {50, 100});
+  for (Node* c : {c1, c2, c3}) c->add<Handler>(&log, "ebn");
+  eng().press(c1);
+  eng().enter(c2);
+  eng().enter(c2);  // still over it: no second enter
+  eng().enter(c3);
+  eng().release(c3);
+  // The slide went beyond the drag threshold: the drag began on C1 and ends there.
+  // Every move of the drag reaches C1 (the one that accepted the begin), even over C2 and C3.
+  EXPECT_EQ(log, (Log{"C1:enter", "C1:down", "C2:enter", "C1:begin", "C1:drag", "C1:drag", "C3:enter",
+                      "C1:drag", "C1:end"}));
+}
+
+TEST_F(InputTest, SmallMovesStayAPress) {
+  Node* n = box(eng().scene(), "N", {0, 0, 0});
+  n->add<Handler>(&log, "cbn");
+  eng().pointer_down({0, 0});
+  eng().pointer_move({6, 6});  // under 10 units from the press point
+  eng().pointer_up({6, 6});
+  EXPECT_EQ(log, (Log{"N:enter", "N:down", "N:click"}));
+}
+
+TEST_F(InputTest, ADragEndsOnTheNodeItBeganOnWhereverItEnds) {
+  Node* card = box(eng().scene(), "Card", {0, -250, 0});
+  Node* other = box(eng().scene(), "Other", {0, 0, 0}, {1280, 100});
+  card->add<Handler>(&log, "bgn");
+  other->add<Handler>(&log, "e");
+  eng().drag(card);
+  EXPECT_EQ(log, (Log{"Card:enter", "Card:down", "Card:begin", "Card:drag", "Other:enter", "Card:drag",
+                      "Card:end"}));
+  log.clear();
+  eng().pointer_down({0, -250});
+  eng().pointer_move({300, -250});
+  eng().pointer_up({600, 300});  // far away, over nothing
+  EXPECT_EQ(log.back(), "Card:end");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Card:click"), 0);
+}
+
+TEST_F(InputTest, ADragWhoseHandlerIsDestroyedEndsQuietly) {
+  Node* card = box(eng().scene(), "Card", {0, 0, 0});
+  card->add<Handler>(&log, "bgn");
+  eng().pointer_down({0, 0});
+  eng().pointer_move({0, 100});
+  card->destroy();
+  eng().pointer_move({0, 200});
+  eng().pointer_up({0, 200});
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"Card:enter", "Card:down", "Card:begin", "Card:drag"}));
+}
+
+TEST_F(InputTest, ASecondPointerIsIgnoredWhileOneIsDown) {
+  Node* n = box(eng().scene(), "N", {0, 0, 0});
+  n->add<Handler>(&log, "c");
+  eng().pointer_down({0, 0}, 0);
+  eng().pointer_down({0, 0}, 1);
+  eng().pointer_up({0, 0}, 1);
+  eng().pointer_up({0, 0}, 0);
+  EXPECT_EQ(log, (Log{"N:enter", "N:down", "N:click"}));
+}
+
+TEST_F(InputTest, BackKeyGoesTopmostFirstUntilHandled) {
+  Node* s = eng().scene();
+  Node* screen = s->create_child("Screen");
+  Node* popup = s->create_child("Popup");
+  Node* inner = popup->create_child("Inner");
+  screen->add<Handler>(&log, "k");
+  popup->add<Handler>(&log, "k");
+  inner->add<Handler>(&log, "");
+  eng().back_key();
+  EXPECT_EQ(log, (Log{"Inner:back", "Popup:back"}));
+  log.clear();
+  popup->set_active(false);
+  eng().back_key();
+  EXPECT_EQ(log, Log{"Screen:back"});
+}
+
+TEST_F(InputTest, AClickThatDestroysItsOwnNodeIsSafe) {
+  Node* n = box(eng().scene(), "N", {0, 0, 0});
+  int clicks = 0;
+  n->add<Button>()->on_click = [&] {
+    ++clicks;
+    n->destroy();
+  };
+  eng().tap(n);
+  eng().step_frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(eng().scene()->child_count(), 0u);
+}
+
+}  // namespace
+}  // namespace eng
