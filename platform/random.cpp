@@ -1,0 +1,58 @@
+// The random source. Draws map the 64-bit generator output to ranges by our
+// own arithmetic (not std::uniform_*_distribution, whose output differs
+// between standard libraries), so a seed replays the same run everywhere.
+#include "platform/random.h"
+
+namespace eng {
+
+namespace {
+
+// 24 random bits: exactly what a float's mantissa can hold.
+constexpr double kFloatSteps = 16777216.0;  // 2^24
+
+}  // namespace
+
+Random& Random::instance() {
+  static Random r;
+  return r;
+}
+
+void Random::seed(uint64_t s) { gen_.seed(s); }
+
+int Random::Range(int lo, int hi_exclusive) {
+  if (!ints_.empty()) {
+    const int v = ints_.front();
+    ints_.pop_front();
+    return v;
+  }
+  if (hi_exclusive <= lo) return lo;
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi_exclusive) - lo);
+  // Rejection keeps every value equally likely: drop the top partial block of 2^64.
+  const uint64_t limit = UINT64_MAX - (UINT64_MAX % span + 1) % span;
+  uint64_t x = gen_();
+  while (x > limit) x = gen_();
+  return static_cast<int>(lo + static_cast<int64_t>(x % span));
+}
+
+float Random::Range(float lo, float hi) {
+  if (!floats_.empty()) {
+    const float v = floats_.front();
+    floats_.pop_front();
+    return v;
+  }
+  const uint64_t bits = gen_() >> 40;
+  if (bits == (1u << 24) - 1) return hi;  // both ends are reachable
+  const double t = static_cast<double>(bits) / (kFloatSteps - 1.0);
+  return static_cast<float>(lo + (static_cast<double>(hi) - lo) * t);
+}
+
+float Random::value() {
+  if (!floats_.empty()) {
+    const float v = floats_.front();
+    floats_.pop_front();
+    return v;
+  }
+  return static_cast<float>(static_cast<double>(gen_() >> 40) / kFloatSteps);
+}
+
+}  // namespace eng

@@ -1,0 +1,171 @@
+// The installed platform services and the main-loop queue their answers come
+// through. Every slot of the installed set is filled: a slot left empty gets
+// a null service that does nothing and answers "no" (no network, no advert
+// ready, sign-in fails), so the game calls without checking.
+#include "platform/services.h"
+
+#include <mutex>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+class NullAds : public AdService {
+ public:
+  void load_banner(const std::string&, BannerPosition, bool) override {}
+  void show_banner(bool) override {}
+  bool banner_showing() const override { return false; }
+  void load_interstitial(const std::string&) override {}
+  bool interstitial_ready() const override { return false; }
+  void show_interstitial(std::function<void()> on_closed) override {
+    if (on_closed) Services::post(std::move(on_closed));
+  }
+  void load_rewarded(const std::string&) override {}
+  bool rewarded_ready() const override { return false; }
+  void show_rewarded(std::function<void(bool)> on_closed) override {
+    if (on_closed) Services::post([cb = std::move(on_closed)] { cb(false); });
+  }
+};
+
+class NullGame : public GameService {
+ public:
+  void sign_in(std::function<void(bool)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(false); });
+  }
+  bool signed_in() const override { return false; }
+  void report_score(const std::string&, long long) override {}
+  void show_leaderboard(const std::string&) override {}
+  void unlock_achievement(const std::string&) override {}
+  void increment_event(const std::string&, int) override {}
+  void save_game(const std::string&, const std::string&, std::function<void(bool)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(false); });
+  }
+  void load_game(const std::string&, std::function<void(bool, std::string)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(false, std::string()); });
+  }
+  bool available() const override { return false; }
+};
+
+class NullAnalytics : public Analytics {
+ public:
+  void check_dependencies(std::function<void(bool)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(false); });
+  }
+  void set_collection(bool) override {}
+  void set_user_property(const std::string&, const std::string&) override {}
+  void set_user_id(const std::string&) override {}
+  void set_session_timeout(double) override {}
+  void log_event(const std::string&, const std::string&) override {}
+};
+
+class NullShare : public ShareSheet {
+ public:
+  void share(const std::string&, const std::string&, const std::string&) override {}
+};
+
+class NullPicker : public PicturePicker {
+ public:
+  void pick(bool, int, std::function<void(std::string)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(std::string()); });
+  }
+};
+
+class NullToasts : public Toasts {
+ public:
+  void show(const std::string&, int) override {}
+};
+
+class NullVibration : public Vibration {
+ public:
+  void vibrate() override {}
+};
+
+class NullNetwork : public Network {
+ public:
+  bool reachable() const override { return false; }
+};
+
+class NullBrowser : public Browser {
+ public:
+  void open_url(const std::string&) override {}
+};
+
+class NullPackages : public PackageQuery {
+ public:
+  bool has_launch_intent(const std::string&) const override { return false; }
+};
+
+class NullDownload : public WebDownload {
+ public:
+  void fetch_picture(const std::string&, std::function<void(std::shared_ptr<Bitmap>)> done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(nullptr); });
+  }
+};
+
+class NullDevice : public DeviceId {
+ public:
+  std::string unique_identifier() override { return {}; }
+};
+
+template <class T, class Null>
+void fill(std::shared_ptr<T>& slot) {
+  if (!slot) slot = std::make_shared<Null>();
+}
+
+ServiceSet complete(ServiceSet set) {
+  fill<AdService, NullAds>(set.ads);
+  fill<GameService, NullGame>(set.game);
+  fill<Analytics, NullAnalytics>(set.analytics);
+  fill<ShareSheet, NullShare>(set.share);
+  fill<PicturePicker, NullPicker>(set.picker);
+  fill<Toasts, NullToasts>(set.toasts);
+  fill<Vibration, NullVibration>(set.vibration);
+  fill<Network, NullNetwork>(set.network);
+  fill<Browser, NullBrowser>(set.browser);
+  fill<PackageQuery, NullPackages>(set.packages);
+  fill<WebDownload, NullDownload>(set.download);
+  fill<DeviceId, NullDevice>(set.device);
+  return set;
+}
+
+ServiceSet& installed() {
+  static ServiceSet set = complete({});
+  return set;
+}
+
+struct PostQueue {
+  std::mutex mu;
+  std::vector<std::function<void()>> pending;
+};
+
+PostQueue& queue() {
+  static PostQueue* q = new PostQueue;  // never destroyed: a late thread may still post
+  return *q;
+}
+
+}  // namespace
+
+ServiceSet& Services::get() { return installed(); }
+
+void Services::install(ServiceSet set) { installed() = complete(std::move(set)); }
+
+void Services::post(std::function<void()> fn) {
+  if (!fn) return;
+  PostQueue& q = queue();
+  std::lock_guard lock(q.mu);
+  q.pending.push_back(std::move(fn));
+}
+
+void Services::run_posted() {
+  // Take the whole batch first: what these callbacks post runs next frame.
+  std::vector<std::function<void()>> batch;
+  {
+    PostQueue& q = queue();
+    std::lock_guard lock(q.mu);
+    batch.swap(q.pending);
+  }
+  for (auto& fn : batch) fn();
+}
+
+}  // namespace eng
