@@ -20,6 +20,7 @@ namespace {
 
 Engine* g_engine = nullptr;
 bool g_tree_changed = false;
+unsigned long g_tree_epoch = 0;
 
 // A press becomes a drag once the pointer has moved this far from the press point (canvas units).
 constexpr float kDragThreshold = 10.f;
@@ -77,7 +78,11 @@ void node_freed(Node* n) {
 
 Scheduler* engine_scheduler() { return g_engine ? &g_engine->scheduler() : nullptr; }
 Tweens* engine_tweens() { return g_engine ? &g_engine->tweens() : nullptr; }
-void note_tree_changed() { g_tree_changed = true; }
+void note_tree_changed() {
+  g_tree_changed = true;
+  ++g_tree_epoch;
+}
+unsigned long tree_epoch() { return g_tree_epoch; }
 
 }  // namespace detail
 
@@ -208,6 +213,9 @@ void Engine::frame() {
   // Start of every new behaviour before any Update of the frame.
   m.frame_list.clear();
   collect_active(m.root.get(), m.frame_list);
+  // While no node is created, moved, switched or destroyed, every behaviour
+  // collected is still on an active node: skip the walk up to the root.
+  const unsigned long epoch = detail::tree_epoch();
   for (size_t i = 0; i < m.frame_list.size(); ++i) {
     Behaviour* b = m.frame_list[i];
     if (!b->started && runnable(b)) {
@@ -217,7 +225,8 @@ void Engine::frame() {
   }
   for (size_t i = 0; i < m.frame_list.size(); ++i) {
     Behaviour* b = m.frame_list[i];
-    if (b->started && runnable(b)) b->Update();
+    const bool ok = detail::tree_epoch() == epoch ? b->alive() && b->enabled : runnable(b);
+    if (b->started && ok) b->Update();
   }
   if (!m.frame_list.empty()) m.dirty = true;  // an Update may have changed anything
 

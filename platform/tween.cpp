@@ -17,6 +17,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+double p3(double x) { return x * x * x; }
+double p4(double x) { return x * x * x * x; }
+double p5(double x) { return x * x * x * x * x; }
+
 double out_bounce(double t) {
   constexpr double n = 7.5625, d = 2.75;
   if (t < 1 / d) return n * t * t;
@@ -40,23 +44,23 @@ double curve(Ease e, double t) {
     case Ease::easeOutQuad: return t * (2 - t);
     case Ease::easeInOutQuad: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::easeInCubic: return t * t * t;
-    case Ease::easeOutCubic: return 1 - std::pow(1 - t, 3);
-    case Ease::easeInOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - 4 * std::pow(1 - t, 3);
-    case Ease::easeInQuart: return std::pow(t, 4);
-    case Ease::easeOutQuart: return 1 - std::pow(1 - t, 4);
-    case Ease::easeInOutQuart: return t < 0.5 ? 8 * std::pow(t, 4) : 1 - 8 * std::pow(1 - t, 4);
-    case Ease::easeInQuint: return std::pow(t, 5);
-    case Ease::easeOutQuint: return 1 - std::pow(1 - t, 5);
-    case Ease::easeInOutQuint: return t < 0.5 ? 16 * std::pow(t, 5) : 1 - 16 * std::pow(1 - t, 5);
+    case Ease::easeOutCubic: return 1 - p3(1 - t);
+    case Ease::easeInOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - 4 * p3(1 - t);
+    case Ease::easeInQuart: return p4(t);
+    case Ease::easeOutQuart: return 1 - p4(1 - t);
+    case Ease::easeInOutQuart: return t < 0.5 ? 8 * p4(t) : 1 - 8 * p4(1 - t);
+    case Ease::easeInQuint: return p5(t);
+    case Ease::easeOutQuint: return 1 - p5(1 - t);
+    case Ease::easeInOutQuint: return t < 0.5 ? 16 * p5(t) : 1 - 16 * p5(1 - t);
     case Ease::easeInSine: return 1 - std::cos(t * kPi / 2);
     case Ease::easeOutSine: return std::sin(t * kPi / 2);
     case Ease::easeInOutSine: return (1 - std::cos(kPi * t)) / 2;
-    case Ease::easeInExpo: return t <= 0 ? 0 : std::pow(2, 10 * (t - 1));
-    case Ease::easeOutExpo: return t >= 1 ? 1 : 1 - std::pow(2, -10 * t);
+    case Ease::easeInExpo: return t <= 0 ? 0 : std::exp2(10 * (t - 1));
+    case Ease::easeOutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
     case Ease::easeInOutExpo:
       if (t <= 0) return 0;
       if (t >= 1) return 1;
-      return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, 10 - 20 * t)) / 2;
+      return t < 0.5 ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(10 - 20 * t)) / 2;
     case Ease::easeInCirc: return 1 - std::sqrt(std::max(0.0, 1 - t * t));
     case Ease::easeOutCirc: return std::sqrt(std::max(0.0, 1 - (t - 1) * (t - 1)));
     case Ease::easeInOutCirc:
@@ -87,26 +91,26 @@ double curve(Ease e, double t) {
       if (t <= 0) return 0;
       if (t >= 1) return 1;
       constexpr double p = 0.3, s = p / 4;
-      return -std::pow(2, 10 * (t - 1)) * std::sin((t - 1 - s) * 2 * kPi / p);
+      return -std::exp2(10 * (t - 1)) * std::sin((t - 1 - s) * 2 * kPi / p);
     }
     case Ease::easeOutElastic: {
       if (t <= 0) return 0;
       if (t >= 1) return 1;
       constexpr double p = 0.3, s = p / 4;
-      return std::pow(2, -10 * t) * std::sin((t - s) * 2 * kPi / p) + 1;
+      return std::exp2(-10 * t) * std::sin((t - s) * 2 * kPi / p) + 1;
     }
     case Ease::easeInOutElastic: {
       if (t <= 0) return 0;
       if (t >= 1) return 1;
       constexpr double p = 0.45, s = p / 4;
       const double u = 2 * t - 1;
-      if (u < 0) return -0.5 * std::pow(2, 10 * u) * std::sin((u - s) * 2 * kPi / p);
-      return 0.5 * std::pow(2, -10 * u) * std::sin((u - s) * 2 * kPi / p) + 1;
+      if (u < 0) return -0.5 * std::exp2(10 * u) * std::sin((u - s) * 2 * kPi / p);
+      return 0.5 * std::exp2(-10 * u) * std::sin((u - s) * 2 * kPi / p) + 1;
     }
     case Ease::punch:
       // A decaying shake of amplitude (end - start) around start, back at start at both ends.
       if (t <= 0 || t >= 1) return 0;
-      return std::pow(2, -10 * t) * std::sin(t * 2 * kPi / 0.3);
+      return std::exp2(-10 * t) * std::sin(t * 2 * kPi / 0.3);
   }
   return t;
 }
@@ -164,11 +168,15 @@ struct Tween {
   }
 
   // Sets the value for fraction t (0..1 of the time); returns the ValueTo value.
+  // The curve is read once for all three components.
   float apply(double t) {
-    const float ft = static_cast<float>(t);
-    if (kind == Kind::Value) return ease_value(ease, vfrom, vto, ft);
-    write({ease_value(ease, from.x, to.x, ft), ease_value(ease, from.y, to.y, ft),
-           ease_value(ease, from.z, to.z, ft)});
+    const bool exact_end = t >= 1 && ease != Ease::punch;
+    const double f = exact_end ? 1.0 : curve(ease, std::clamp(t, 0.0, 1.0));
+    auto at = [&](float a, float b) {
+      return exact_end ? b : static_cast<float>(a + (static_cast<double>(b) - a) * f);
+    };
+    if (kind == Kind::Value) return at(vfrom, vto);
+    write({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)});
     return 0;
   }
 };
@@ -192,6 +200,13 @@ struct Tweens::Impl {
   std::vector<Tween> incoming;
   std::vector<size_t> finished;  // reused each update
   bool updating = false;
+  size_t live = 0;  // tweens not yet dead
+
+  void kill(Tween& t) {
+    if (t.dead) return;
+    t.dead = true;
+    --live;
+  }
 
   // Seconds given as float (0.1f is 0.100000001...): read them to the microsecond so a
   // 0.1 s tween ends on frame 6, as 0.1 s of frames does.
@@ -201,15 +216,18 @@ struct Tweens::Impl {
     t.time = a.time ? seconds(*a.time) : 1.0;
     t.start = now + seconds(a.delay);
     t.ease = a.easetype.value_or(Ease::easeOutExpo);
+    if (static_cast<int>(t.ease) < 0 || static_cast<int>(t.ease) >= kEaseCount) t.ease = Ease::easeOutExpo;
     if (t.target) {
       t.has_target = true;
       t.target_alive = t.target->alive_token();
     }
     if (a.delay <= 0) t.begin();
     (updating ? incoming : list).push_back(std::move(t));
+    ++live;
   }
 
   void compact() {
+    if (live == list.size() + incoming.size() && incoming.empty()) return;  // nothing died, nothing new
     list.erase(std::remove_if(list.begin(), list.end(), [](const Tween& t) { return t.dead; }), list.end());
     for (auto& t : incoming) list.push_back(std::move(t));
     incoming.clear();
@@ -266,9 +284,9 @@ void Tweens::stop(const Node* target) {
   if (!impl_) return;
   Impl& m = *impl_;
   for (auto& t : m.list)
-    if (t.target == target) t.dead = true;
+    if (t.target == target) m.kill(t);
   for (auto& t : m.incoming)
-    if (t.target == target) t.dead = true;
+    if (t.target == target) m.kill(t);
   if (!m.updating) m.compact();
 }
 
@@ -292,7 +310,7 @@ void Tweens::update(double now) {
     Tween& t = m.list[i];
     if (t.dead) continue;
     if (t.target_gone()) {
-      t.dead = true;
+      m.kill(t);
       continue;
     }
     if (now + 1e-9 < t.start) continue;  // still in its delay
@@ -310,7 +328,7 @@ void Tweens::update(double now) {
   for (size_t k = 0; k < m.finished.size(); ++k) {
     Tween& t = m.list[m.finished[k]];
     if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
-    t.dead = true;
+    m.kill(t);
     if (t.target_gone()) continue;
     std::function<void()> done = std::move(t.oncomplete);
     if (done) done();
@@ -320,11 +338,7 @@ void Tweens::update(double now) {
 }
 
 size_t Tweens::running() const {
-  if (!impl_) return 0;
-  size_t n = 0;
-  for (auto& t : impl_->list) n += !t.dead;
-  for (auto& t : impl_->incoming) n += !t.dead;
-  return n;
+  return impl_ ? impl_->live : 0;
 }
 
 double Tweens::next_end() const {
@@ -339,8 +353,8 @@ double Tweens::next_end() const {
 
 void Tweens::clear() {
   if (!impl_) return;
-  for (auto& t : impl_->list) t.dead = true;
-  for (auto& t : impl_->incoming) t.dead = true;
+  for (auto& t : impl_->list) impl_->kill(t);
+  for (auto& t : impl_->incoming) impl_->kill(t);
   if (!impl_->updating) impl_->compact();
 }
 
