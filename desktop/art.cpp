@@ -1,0 +1,451 @@
+// The picture registry and the UI art: felt, panels, buttons, icons, coin,
+// avatars and chip-box frames. Card faces and the back are in card_art.cpp.
+#include "desktop/art.h"
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "desktop/fonts.h"
+#include "desktop/paint.h"
+#include "headless/art.h"
+#include "platform/files.h"
+
+namespace eng::desktop {
+namespace {
+
+struct Pending {
+  std::weak_ptr<Sprite> sprite;
+  std::function<Bitmap()> draw;
+};
+
+struct Registry {
+  float scale = 1;
+  std::unique_ptr<FontCache> fonts;
+  std::map<uint64_t, Pending> pending;  // by sprite id
+  std::deque<uint64_t> order;           // drawing order for the warm-up
+  std::map<uint64_t, Slice> slices;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+const Color kGold = Hex(0xE9C15A);
+const Color kGoldDeep = Hex(0xA9781F);
+
+// Registers a picture drawn on first use.
+void Lazy(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+          float slice_units = 0, float outset = 0) {
+  Registry& r = Reg();
+  auto s = Sprite::make(name, nullptr);
+  r.pending[s->id] = {s, std::move(draw)};
+  r.order.push_back(s->id);
+  if (slice_units > 0) r.slices[s->id] = {slice_units, static_cast<int>(std::lround(slice_units * r.scale)), outset};
+  Resources::add(folder, s);
+}
+
+void Eager(const std::string& folder, const std::string& name, Bitmap b) {
+  Resources::add(folder, Sprite::make(name, std::make_shared<Bitmap>(std::move(b))));
+}
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+// Cheap hash noise in -1..1, stable per pixel.
+float Noise(int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1.f;
+}
+
+// ---- The table surface: a felt racetrack in a wooden rim on a dark room ----
+
+Bitmap DrawFelt() {
+  const int W = 1280, H = 720;  // smooth gradients: one art pixel per canvas unit is enough
+  Bitmap b;
+  b.width = W;
+  b.height = H;
+  b.rgba.resize(static_cast<size_t>(W) * H * 4);
+  const float cx = 640, cy = 338, hw = 604, hh = 268, rad = 268, rim = 24;
+  const Color room_in = Hex(0x163540), room_out = Hex(0x060F14);
+  const Color felt_in = Hex(0x2F9459), felt_out = Hex(0x0F4A29);
+  const Color wood_a = Hex(0x7A4621), wood_b = Hex(0x3E1F0C), wood_hi = Hex(0xB07A45);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      float px = x + 0.5f, py = y + 0.5f;
+      float qx = std::fabs(px - cx) - (hw - rad), qy = std::fabs(py - cy) - (hh - rad);
+      float d = std::sqrt(std::max(qx, 0.f) * std::max(qx, 0.f) + std::max(qy, 0.f) * std::max(qy, 0.f)) +
+                std::min(std::max(qx, qy), 0.f) - rad;
+      float ex = (px - 640) / 640, ey = (py - 360) / 360;
+      float rr2 = ex * ex + ey * ey;
+      Color c;
+      if (d > 0.5f) {  // the room, darkened near the table by its shadow
+        float sh = d < 90 ? std::exp(-d / 22.f) * 0.55f : 0.f;
+        c = Mix(Mix(room_in, room_out, std::sqrt(rr2) * 0.8f), Hex(0x000000), sh);
+      } else {
+        float u = Clamp01(-d / rim);  // 0 outer edge .. 1 inner edge of the rim
+        Color wood = Mix(wood_a, wood_b, u);
+        float hl = (u - 0.3f) * 7;
+        wood = Mix(wood, wood_hi, std::exp(-hl * hl) * 0.55f);
+        float grain = Noise(x / 3, y / 3) * 0.025f + Noise(x, y) * 0.012f;
+        wood.r += grain, wood.g += grain * 0.7f, wood.b += grain * 0.4f;
+        c = Mix(Mix(room_in, room_out, std::sqrt(rr2) * 0.8f), wood, Clamp01(0.5f - d));
+        if (d < -rim + 0.5f) {
+          float fx = (px - 640) / 700, fy = (py - 320) / 420;
+          Color felt = Mix(felt_in, felt_out, std::sqrt(fx * fx + fy * fy) * 1.25f);
+          float inner = -d - rim;  // depth inside the felt
+          float edge = 1 - Clamp01(inner / 34.f);
+          felt = Mix(felt, Hex(0x04210F), edge * edge * 0.6f);
+          float n = Noise(x, y) * 0.022f;
+          felt.r += n, felt.g += n, felt.b += n;
+          float line = std::fabs(inner + rim - 70) - 0.8f;  // a faint line framing the play area
+          if (line < 1) felt = Mix(felt, Hex(0x6FD49A), Clamp01(0.5f - line) * 0.18f);
+          c = Mix(c, felt, Clamp01(0.5f - (d + rim)));
+        }
+      }
+      float vig = 1 - 0.28f * rr2;
+      uint8_t* o = &b.rgba[(static_cast<size_t>(y) * W + x) * 4];
+      o[0] = static_cast<uint8_t>(Clamp01(c.r * vig) * 255);
+      o[1] = static_cast<uint8_t>(Clamp01(c.g * vig) * 255);
+      o[2] = static_cast<uint8_t>(Clamp01(c.b * vig) * 255);
+      o[3] = 255;
+    }
+  return b;
+}
+
+// ---- Panels and buttons (nine-sliced: drawn small, stretched by the renderer) ----
+
+Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha) {
+  Registry& g = Reg();
+  Painter p(w, h, g.scale, g.fonts.get());
+  const float m = 8;  // room for the shadow
+  p.round_rect_shadow(m, m + 3, w - 2 * m, h - 2 * m, r, m, Color{0, 0, 0, 0.45f});
+  top.a = bottom.a = alpha;
+  p.round_rect(m, m, w - 2 * m, h - 2 * m, r, VerticalGradient(m, top, h - m, bottom));
+  p.round_rect_stroke(m + 1, m + 1, w - 2 * m - 2, h - 2 * m - 2, r - 1, 1.6f, Solid(Color{kGold.r, kGold.g, kGold.b, 0.75f}));
+  p.round_rect_stroke(m + 4, m + 4, w - 2 * m - 8, h - 2 * m - 8, r - 4, 0.8f, Solid(Color{1, 1, 1, 0.10f}));
+  return p.take();
+}
+
+Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edge) {
+  Registry& g = Reg();
+  Painter p(w, h, g.scale, g.fonts.get());
+  p.round_rect_shadow(3, 5, w - 6, h - 7, r, 3, Color{0, 0, 0, 0.45f});
+  p.round_rect(2, 1, w - 4, h - 5, r, Solid(edge));
+  p.round_rect(4, 3, w - 8, h - 9, r - 2, VerticalGradient(3, top, h - 6, bottom));
+  p.round_rect(7, 5, w - 14, (h - 9) * 0.42f, r - 4, VerticalGradient(5, Color{1, 1, 1, 0.32f}, 5 + (h - 9) * 0.42f, Color{1, 1, 1, 0.04f}));
+  return p.take();
+}
+
+Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
+  Registry& g = Reg();
+  Painter p(64, 64, g.scale, g.fonts.get());
+  p.circle(32, 34, 29, Solid(Color{0, 0, 0, 0.35f}));
+  p.circle(32, 32, 28, VerticalGradient(4, Hex(0x2B3A4D), 60, Hex(0x101822)));
+  p.ring(32, 32, 27, 2.2f, VerticalGradient(4, kGold, 60, kGoldDeep));
+  glyph(p);
+  return p.take();
+}
+
+Bitmap Coin(float size) {
+  Registry& g = Reg();
+  Painter p(size, size, g.scale, g.fonts.get());
+  float c = size / 2, r = size / 2 - 1;
+  p.circle(c, c + 0.8f, r, Solid(Hex(0x6B4A10)));
+  p.circle(c, c, r, RadialGradient(c - r * 0.35f, c - r * 0.4f, r * 1.6f, Hex(0xFFF0A8), Hex(0xC88A12)));
+  p.ring(c, c, r * 0.76f, r * 0.07f, Solid(Hex(0xA66F0C, 0.85f)));
+  p.ring(c, c, r * 0.97f, r * 0.06f, Solid(Hex(0xFFF6C8, 0.6f)));
+  std::vector<Pt> star;
+  for (int i = 0; i < 10; ++i) {
+    float a = -1.5708f + i * 3.14159f / 5, rr = (i % 2 ? 0.22f : 0.5f) * r;
+    star.push_back({c + std::cos(a) * rr, c + std::sin(a) * rr});
+  }
+  p.polygon(star, Solid(Hex(0xB07A10)));
+  for (auto& s : star) s.y -= r * 0.05f;
+  p.polygon(star, VerticalGradient(c - r * 0.5f, Hex(0xFFF3B0), c + r * 0.5f, Hex(0xE0A82A)));
+  return p.take();
+}
+
+Bitmap Avatar(long long id) {
+  Registry& g = Reg();
+  Painter p(80, 80, g.scale, g.fonts.get());
+  uint32_t h = static_cast<uint32_t>(id * 2654435761u);
+  auto pick = [&](int n) {
+    int v = static_cast<int>(h % n);
+    h = h / n ^ (h * 7919u);
+    return v;
+  };
+  const uint32_t bgs[] = {0x3B6EA5, 0x8E44AD, 0x16A085, 0xC0392B, 0xD68910, 0x2E4053, 0x7D3C98, 0x1F8A70};
+  const uint32_t skins[] = {0xF5D0B5, 0xE8B48F, 0xC68863, 0x9C6644, 0x6E4630, 0xF1C27D};
+  const uint32_t hairs[] = {0x2B1B10, 0x5A3A1E, 0x111111, 0xA0522D, 0xD9B36C, 0x7A7A7A};
+  const uint32_t shirts[] = {0xECF0F1, 0x34495E, 0xE74C3C, 0x27AE60, 0xF39C12, 0x2980B9, 0x8E44AD};
+  Color bg = Hex(bgs[pick(8)]), skin = Hex(skins[pick(6)]), hair = Hex(hairs[pick(6)]);
+  Color shirt = Hex(shirts[pick(7)]);
+  int style = pick(4);
+  p.circle(40, 40, 39, RadialGradient(40, 28, 56, Mix(bg, Hex(0xFFFFFF), 0.25f), Mix(bg, Hex(0x000000), 0.35f)));
+  // Everything else is clipped to the disc by drawing inside it.
+  auto inside = [](float x, float y, float d) { return std::max(d, std::hypot(x - 40, y - 40) - 38.5f); };
+  auto clipped_ellipse = [&](float cx, float cy, float rx, float ry, const Paint& paint) {
+    float m = std::min(rx, ry);
+    p.shape(cx - rx, cy - ry, cx + rx, cy + ry,
+            [=](float x, float y) { return inside(x, y, (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * m); },
+            paint);
+  };
+  clipped_ellipse(40, 84, 30, 22, VerticalGradient(62, shirt, 90, Mix(shirt, Hex(0x000000), 0.3f)));
+  p.round_rect(34, 48, 12, 14, 4, Solid(Mix(skin, Hex(0x000000), 0.12f)));  // neck
+  if (style == 1) clipped_ellipse(40, 44, 19, 22, Solid(hair));                 // long hair behind
+  p.ellipse(40, 36, 14, 16.5f, VerticalGradient(20, skin, 52, Mix(skin, Hex(0x000000), 0.1f)));
+  // Hair on top.
+  if (style != 3) {
+    p.shape(24, 16, 56, 34,
+            [](float x, float y) {
+              float cap = std::hypot((x - 40) / 15.f, (y - 32) / 16.f) - 1;
+              return std::max(cap * 15, y - 29 + 3 * std::sin((x - 24) * 0.5f));
+            },
+            Solid(hair));
+  } else {
+    p.ellipse(40, 46, 11, 6, Solid(hair));  // a beard instead
+    p.ellipse(40, 44, 7, 3, Solid(skin));
+  }
+  p.circle(34.5f, 37, 1.6f, Solid(Hex(0x222222)));
+  p.circle(45.5f, 37, 1.6f, Solid(Hex(0x222222)));
+  p.shape(34, 40, 46, 47,
+          [](float x, float y) { return std::fabs(std::hypot(x - 40, y - 39.5f) - 5.5f) - 0.6f + (y < 43 ? 10 : 0); },
+          Solid(Hex(0x7A3B2E)));
+  p.ring(40, 40, 38.8f, 1.4f, Solid(Color{1, 1, 1, 0.55f}));
+  return p.take();
+}
+
+Bitmap DefaultPic() {
+  Registry& g = Reg();
+  Painter p(128, 128, 1, g.fonts.get());
+  p.circle(64, 64, 63, VerticalGradient(0, Hex(0xDDE3EA), 128, Hex(0xB9C3CF)));
+  p.circle(64, 50, 22, Solid(Hex(0x7D8895)));
+  p.shape(0, 76, 128, 128,
+          [](float x, float y) {
+            float body = (std::hypot((x - 64) / 40.f, (y - 118) / 38.f) - 1) * 38;
+            return std::max(body, std::hypot(x - 64, y - 64) - 62.5f);
+          },
+          Solid(Hex(0x7D8895)));
+  return p.take();
+}
+
+Bitmap GameIcon() {
+  Registry& g = Reg();
+  Painter p(128, 128, 1, g.fonts.get());
+  p.round_rect(2, 2, 124, 124, 26, RadialGradient(64, 50, 100, Hex(0x33A566), Hex(0x0E4A28)));
+  p.round_rect_stroke(6, 6, 116, 116, 22, 3, Solid(kGold));
+  p.text("\xE2\x99\xA0", 64, 62, 84, false, Hex(0xFAFAF5));
+  return p.take();
+}
+
+Bitmap ChipBox(int frame) {
+  // Eight frames of a chest opening, lid rising and light spilling out.
+  Registry& g = Reg();
+  Painter p(120, 120, g.scale, g.fonts.get());
+  float open = frame / 7.f;
+  if (frame > 0) p.circle(60, 56, 20 + 34 * open, Solid(Color{1, 0.9f, 0.5f, 0.18f + 0.3f * open}));
+  p.round_rect_shadow(18, 96, 84, 10, 5, 6, Color{0, 0, 0, 0.35f});
+  p.round_rect(20, 58, 80, 44, 6, VerticalGradient(58, Hex(0x9A5B2A), 102, Hex(0x5C3215)));
+  p.round_rect(20, 58, 80, 8, 3, Solid(kGold));
+  p.round_rect(54, 58, 12, 44, 2, VerticalGradient(58, kGold, 102, kGoldDeep));
+  float lid_y = 40 - 18 * open;
+  p.round_rect(18, lid_y, 84, 22, 9, VerticalGradient(lid_y, Hex(0xB06A33), lid_y + 22, Hex(0x6E3C18)));
+  p.round_rect(54, lid_y, 12, 22, 2, VerticalGradient(lid_y, kGold, lid_y + 22, kGoldDeep));
+  p.circle(60, 70, 4, Solid(Hex(0x3A2410)));
+  for (int i = 0; i < frame; ++i) {
+    float a = -2.6f + i * 0.3f;
+    p.circle(60 + std::cos(a) * 26, 56 + std::sin(a) * 14, 3.5f, RadialGradient(60, 50, 40, Hex(0xFFF3B0), Hex(0xE0A82A)));
+  }
+  return p.take();
+}
+
+void RegisterUi() {
+  Registry& g = Reg();
+  FontCache* f = g.fonts.get();
+  const float s = g.scale;
+  Lazy("UI/", "felt", DrawFelt);
+  Lazy("UI/", "cardBack", [s, f] { return DrawCardBack(s, f); });
+  Lazy("UI/", "white", [] {
+    Bitmap b;
+    b.width = b.height = 4;
+    b.rgba.assign(64, 255);
+    return b;
+  });
+  Lazy("UI/", "glow", [s, f] {
+    Painter p(120, 100, s, f);
+    p.round_rect_shadow(18, 18, 84, 64, 14, 17, Color{1, 1, 1, 0.95f});
+    return p.take();
+  }, 34);
+  Lazy("UI/", "panel", [] { return GlassPanel(80, 62, 22, Hex(0x0B1118), Hex(0x05080C), 0.62f); }, 30, 8);
+  Lazy("UI/", "seatPanel", [] { return GlassPanel(100, 92, 16, Hex(0x2A3A4E), Hex(0x111A25), 0.93f); }, 28, 8);
+  Lazy("UI/", "bidPanel", [] { return GlassPanel(160, 140, 26, Hex(0x22355A), Hex(0x0D1628), 0.97f); }, 42, 8);
+  Lazy("UI/", "scorePanel", [] { return GlassPanel(160, 140, 26, Hex(0x1F3350), Hex(0x0B1422), 0.98f); }, 42, 8);
+  Lazy("UI/", "resultPanel", [] { return GlassPanel(160, 140, 26, Hex(0x3A2458), Hex(0x140C24), 0.98f); }, 42, 8);
+  Lazy("UI/", "alertPanel", [] { return GlassPanel(160, 140, 26, Hex(0x22355A), Hex(0x0D1628), 0.98f); }, 42, 8);
+  Lazy("UI/", "button", [] { return GlossButton(100, 64, 20, Hex(0x4CCB73), Hex(0x1C7F3D), Hex(0x0F4D24)); }, 26, 3);
+  Lazy("UI/", "buttonRound", [] { return GlossButton(80, 80, 22, Hex(0x4A8FE0), Hex(0x1D4C9A), Hex(0x0E2C61)); }, 26, 3);
+  Lazy("UI/", "toast", [s, f] {
+    Painter p(64, 48, s, f);
+    p.round_rect(0, 0, 64, 48, 24, Solid(Color{0.13f, 0.13f, 0.14f, 0.9f}));
+    return p.take();
+  }, 24);
+  Lazy("UI/", "focus", [s, f] {
+    Painter p(64, 64, s, f);
+    p.round_rect_shadow(8, 8, 48, 48, 14, 7, Color{1, 0.85f, 0.35f, 0.55f});
+    p.round_rect_stroke(7, 7, 50, 50, 14, 2.5f, Solid(Hex(0xFFE08A)));
+    p.round_rect(9, 9, 46, 46, 12, Solid(Color{0, 0, 0, 0}));
+    return p.take();
+  }, 24);
+  Lazy("UI/", "coin", [] { return Coin(48); });
+  Lazy("UI/", "dealer", [s, f] {
+    Painter p(40, 40, s, f);
+    p.circle(20, 21, 18.5f, Solid(Color{0, 0, 0, 0.4f}));
+    p.circle(20, 20, 18, Solid(Hex(0xC0392B)));
+    for (int i = 0; i < 8; ++i) {
+      float a = i * 0.785f;
+      p.line({20 + std::cos(a) * 14, 20 + std::sin(a) * 14}, {20 + std::cos(a) * 17.5f, 20 + std::sin(a) * 17.5f}, 3.2f,
+             Solid(Hex(0xFFFFFF)));
+    }
+    p.circle(20, 20, 12.5f, VerticalGradient(8, Hex(0xFFFFFF), 32, Hex(0xE6E6E6)));
+    p.text("D", 20, 20, 15, true, Hex(0x1D1F2B));
+    return p.take();
+  });
+  Lazy("UI/", "bubble", [s, f] {
+    Painter p(150, 56, s, f);
+    p.round_rect_shadow(4, 4, 142, 44, 20, 4, Color{0, 0, 0, 0.35f});
+    p.polygon({{62, 44}, {88, 44}, {75, 56}}, Solid(Hex(0xF4EEDC)));
+    p.round_rect(4, 2, 142, 44, 20, VerticalGradient(2, Hex(0xFFFDF5), 46, Hex(0xEDE4CC)));
+    p.round_rect_stroke(4.5f, 2.5f, 141, 43, 19.5f, 1, Solid(Hex(0xC9A227, 0.8f)));
+    return p.take();
+  });
+  Lazy("UI/", "banner", [s, f] {
+    Painter p(560, 86, s, f);
+    Color red_a = Hex(0xC0392B), red_b = Hex(0x7B1A12);
+    for (int side = 0; side < 2; ++side) {  // folded tails
+      float x = side == 0 ? 0 : 560;
+      float d = side == 0 ? 1 : -1;
+      p.polygon({{x, 22}, {x + d * 70, 22}, {x + d * 70, 80}, {x, 80}, {x + d * 22, 51}}, Solid(Hex(0x8E2318)));
+      p.polygon({{x + d * 50, 70}, {x + d * 70, 80}, {x + d * 70, 66}}, Solid(Hex(0x4E0E08)));
+    }
+    p.round_rect_shadow(50, 10, 460, 60, 8, 6, Color{0, 0, 0, 0.4f});
+    p.round_rect(50, 6, 460, 62, 6, VerticalGradient(6, red_a, 68, red_b));
+    p.round_rect(50, 6, 460, 5, 2, Solid(kGold));
+    p.round_rect(50, 63, 460, 5, 2, Solid(kGoldDeep));
+    return p.take();
+  });
+  Lazy("UI/", "iconBack", [] {
+    return IconButton([](Painter& p) {
+      p.polygon({{18, 32}, {31, 20}, {31, 27}, {45, 27}, {45, 37}, {31, 37}, {31, 44}}, Solid(Hex(0xFFFFFF)));
+    });
+  });
+  Lazy("UI/", "iconScore", [] {
+    return IconButton([](Painter& p) {
+      p.round_rect(20, 36, 6, 10, 1.5f, Solid(Hex(0xFFFFFF)));
+      p.round_rect(29, 26, 6, 20, 1.5f, Solid(Hex(0xFFFFFF)));
+      p.round_rect(38, 18, 6, 28, 1.5f, Solid(kGold));
+    });
+  });
+  Lazy("UI/", "iconSetting", [] {
+    return IconButton([](Painter& p) {
+      p.shape(14, 14, 50, 50,
+              [](float x, float y) {
+                float dx = x - 32, dy = y - 32, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+                float teeth = 13 + 2.6f * std::clamp(std::cos(a * 8) * 2.2f, -1.f, 1.f);
+                return std::max(r - teeth, 5.5f - r);
+              },
+              Solid(Hex(0xFFFFFF)));
+    });
+  });
+  Lazy("UI/", "trump", [s, f] {
+    Painter p(132, 180, s, f);
+    p.text("\xE2\x99\xA0", 66, 94, 150, false, Color{0, 0, 0, 0.35f});
+    p.text("\xE2\x99\xA0", 66, 90, 150, false, Hex(0xF2D488));
+    return p.take();
+  });
+  Lazy("UI/", "sparkle", [s, f] {
+    Painter p(32, 32, s, f);
+    p.circle(16, 16, 9, RadialGradient(16, 16, 9, Color{1, 1, 1, 0.8f}, Color{1, 1, 1, 0}));
+    p.polygon({{16, 1}, {18, 14}, {31, 16}, {18, 18}, {16, 31}, {14, 18}, {1, 16}, {14, 14}}, Solid(Hex(0xFFFFFF)));
+    return p.take();
+  });
+  Eager("UI/", "gameIcon", GameIcon());
+  Eager("UI/", "defaultPic", DefaultPic());
+}
+
+}  // namespace
+
+void RegisterArt(float scale) {
+  Registry& g = Reg();
+  g.scale = std::clamp(scale, 1.f, 2.f);
+  if (!g.fonts) g.fonts = std::make_unique<FontCache>();
+  g.pending.clear();
+  g.order.clear();
+  g.slices.clear();
+  RegisterUi();
+
+  const char suits[] = {'L', 'S', 'F', 'K'};
+  const float s = g.scale;
+  FontCache* f = g.fonts.get();
+  for (char suit : suits)
+    for (int rank = 2; rank <= 14; ++rank)
+      Lazy("Cards/", fmt::format("{}-{}", suit, rank), [=] { return DrawCardFace(suit, rank, s, f); });
+
+  std::string roster, error;
+  const std::string file = Paths::asset("robots.json");
+  if (!read_text(file, roster)) {
+    log::warn(fmt::format("art: cannot read the robot roster {}; no avatars", file));
+  } else {
+    std::set<long long> seen;
+    for (long long id : RosterIds(roster, &error))
+      if (seen.insert(id).second) Lazy("Avatar/", fmt::format("U_{}", id), [id] { return Avatar(id); });
+    if (seen.empty()) log::warn(fmt::format("art: no robot ids in {} {}", file, error));
+  }
+  for (int i = 0; i < 8; ++i) Lazy("MagicBox/", fmt::format("Box{}", i), [i] { return ChipBox(i); });
+}
+
+bool EnsureBitmap(Sprite& s) {
+  if (s.bitmap) return false;
+  Registry& g = Reg();
+  auto it = g.pending.find(s.id);
+  if (it == g.pending.end()) return false;
+  auto draw = std::move(it->second.draw);
+  g.pending.erase(it);
+  s.bitmap = std::make_shared<Bitmap>(draw());
+  return true;
+}
+
+int WarmUpArt(double budget_seconds) {
+  using Clock = std::chrono::steady_clock;
+  Registry& g = Reg();
+  const auto end = Clock::now() + std::chrono::duration<double>(budget_seconds);
+  while (!g.order.empty() && Clock::now() < end) {
+    uint64_t id = g.order.front();
+    g.order.pop_front();
+    auto it = g.pending.find(id);
+    if (it == g.pending.end()) continue;
+    if (auto sp = it->second.sprite.lock()) {
+      EnsureBitmap(*sp);
+    } else {
+      g.pending.erase(it);  // replaced or dropped: nobody will show it
+    }
+  }
+  return PendingArt();
+}
+
+int PendingArt() { return static_cast<int>(Reg().pending.size()); }
+
+const Slice* SliceOf(const Sprite& s) {
+  auto& m = Reg().slices;
+  auto it = m.find(s.id);
+  return it == m.end() ? nullptr : &it->second;
+}
+
+}  // namespace eng::desktop

@@ -1,0 +1,46 @@
+// The game's own art, drawn at start-up with the software painter: card faces
+// ("Cards/" by code), the card back, robot avatars ("Avatar/U_<id>"), the chip
+// box frames ("MagicBox/Box0".."Box7") and the table's UI pictures ("UI/").
+//
+// Suits by letter, alternating red and black along the hand order L, S, F, K:
+// L hearts (red), S clubs (black), F diamonds (red), K spades (black).
+//
+// Only what the first frame needs is drawn at once (the felt, the panels and
+// the pictures the game writes to disk); the rest is registered as a named
+// sprite with no bitmap yet and drawn the first time the renderer needs it,
+// or earlier by WarmUpArt() in idle moments of the first frames.
+#pragma once
+#include <string>
+
+#include "platform/sprite.h"
+
+namespace eng::desktop {
+
+class FontCache;
+
+// Nine-slice border of a stretchable picture: the corners keep their size.
+struct Slice {
+  float units;  // canvas units the border covers at scale 1
+  int pixels;   // border width in the bitmap
+  float outset = 0;  // the bitmap reaches this far past the node's rect (soft shadows), canvas units
+};
+
+// Registers every picture in Resources; scale = pixels per canvas unit of the
+// art (1 for a 1280x720 window, up to 2 for hi-DPI). Repeat calls re-register.
+void RegisterArt(float scale);
+// Draws a lazily registered picture into s.bitmap; false when it has none to draw.
+bool EnsureBitmap(Sprite& s);
+// Draws pending pictures for about budget seconds; returns how many remain.
+int WarmUpArt(double budget_seconds);
+int PendingArt();
+// Nine-slice border of a UI picture, or null for a plain stretch.
+const Slice* SliceOf(const Sprite& s);
+
+// Suit letter -> the suit sign drawn ("♥" for 'L' ...), and whether it is red.
+const char* SuitSign(char suit);
+bool SuitIsRed(char suit);
+// One card face (suit letter, rank 2..14) at scale; also used by tests.
+Bitmap DrawCardFace(char suit, int rank, float scale, FontCache* fonts);
+Bitmap DrawCardBack(float scale, FontCache* fonts);
+
+}  // namespace eng::desktop

@@ -1,0 +1,102 @@
+// Font discovery and the opened-font cache; see fonts.h.
+#include "desktop/fonts.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace eng::desktop {
+namespace {
+
+constexpr size_t kMaxOpenFonts = 32;
+constexpr FcChar32 kSuits[] = {0x2660, 0x2665, 0x2666, 0x2663};  // ♠ ♥ ♦ ♣
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+}  // namespace
+
+FontChoice FindFont(const std::string& family, bool bold, const std::string& fallback) {
+  FontChoice choice{fallback, false};
+  if (!FcInit()) {
+    log::warn("fonts: fontconfig did not start; using " + fallback);
+    return choice;
+  }
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pat, &result);
+  FcPatternDestroy(pat);
+  if (!match) {
+    log::warn("fonts: no match for " + family + "; using " + fallback);
+    return choice;
+  }
+  FcChar8* fam = nullptr;
+  FcChar8* file = nullptr;
+  FcCharSet* chars = nullptr;
+  bool family_ok = FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+                   Lower(reinterpret_cast<const char*>(fam)) == Lower(family);
+  bool has_file = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+  bool glyphs_ok = FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch;
+  for (FcChar32 c : kSuits) glyphs_ok = glyphs_ok && FcCharSetHasChar(chars, c);
+  if (family_ok && has_file && glyphs_ok) {
+    choice = {reinterpret_cast<const char*>(file), true};
+  } else {
+    log::warn("fonts: fontconfig's match for " + family + " is " +
+              (fam ? reinterpret_cast<const char*>(fam) : std::string("nothing")) +
+              (glyphs_ok ? "" : " without the suit glyphs") + "; using " + fallback);
+  }
+  FcPatternDestroy(match);
+  return choice;
+}
+
+const FontChoice& GameFont(bool bold) {
+  static const FontChoice regular = FindFont("DejaVu Sans", false, kFallbackRegular);
+  static const FontChoice heavy = FindFont("DejaVu Sans", true, kFallbackBold);
+  return bold ? heavy : regular;
+}
+
+FontCache::FontCache() {
+  ok_ = TTF_WasInit() || TTF_Init() == 0;
+  if (!ok_) log::error(std::string("fonts: SDL_ttf did not start: ") + TTF_GetError());
+}
+
+FontCache::~FontCache() {
+  for (auto& e : fonts_) TTF_CloseFont(e.font);
+}
+
+TTF_Font* FontCache::get(int pixel_size, bool bold) {
+  if (!ok_) return nullptr;
+  pixel_size = std::clamp(pixel_size, 4, 400);
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+    if (it->size == pixel_size && it->bold == bold) {
+      if (it != fonts_.begin()) fonts_.splice(fonts_.begin(), fonts_, it);
+      return fonts_.front().font;
+    }
+  }
+  TTF_Font* f = TTF_OpenFont(GameFont(bold).file.c_str(), pixel_size);
+  if (!f && bold) f = TTF_OpenFont(GameFont(false).file.c_str(), pixel_size);
+  if (!f) {
+    if (!warned_) log::error(std::string("fonts: cannot open the game font: ") + TTF_GetError());
+    warned_ = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_.push_front({pixel_size, bold, f});
+  if (fonts_.size() > kMaxOpenFonts) {
+    TTF_CloseFont(fonts_.back().font);
+    fonts_.pop_back();
+  }
+  return f;
+}
+
+}  // namespace eng::desktop

@@ -1,0 +1,215 @@
+// The software painter; see paint.h.
+#include "desktop/paint.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/fonts.h"
+
+namespace eng::desktop {
+namespace {
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+float RoundRectSdf(float px, float py, float cx, float cy, float hw, float hh, float r) {
+  float qx = std::fabs(px - cx) - (hw - r), qy = std::fabs(py - cy) - (hh - r);
+  float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+  return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+float SegmentDistance(Pt p, Pt a, Pt b) {
+  float dx = b.x - a.x, dy = b.y - a.y;
+  float len2 = dx * dx + dy * dy;
+  float t = len2 > 0 ? Clamp01(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2) : 0;
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+}  // namespace
+
+Paint Solid(Color c) {
+  return [c](float, float) { return c; };
+}
+
+Paint VerticalGradient(float y0, Color top, float y1, Color bottom) {
+  return [=](float, float y) { return Mix(top, bottom, (y - y0) / std::max(1e-3f, y1 - y0)); };
+}
+
+Paint RadialGradient(float cx, float cy, float radius, Color inner, Color outer) {
+  return [=](float x, float y) { return Mix(inner, outer, std::hypot(x - cx, y - cy) / radius); };
+}
+
+Painter::Painter(float w, float h, float scale, FontCache* fonts) : scale_(scale), fonts_(fonts) {
+  bmp_.width = std::max(1, static_cast<int>(std::lround(w * scale)));
+  bmp_.height = std::max(1, static_cast<int>(std::lround(h * scale)));
+  bmp_.rgba.assign(static_cast<size_t>(bmp_.width) * bmp_.height * 4, 0);
+}
+
+void Painter::blend(int x, int y, Color c, float coverage) {
+  if (x < 0 || y < 0 || x >= bmp_.width || y >= bmp_.height) return;
+  float sa = Clamp01(c.a * coverage);
+  if (sa <= 0) return;
+  uint8_t* p = &bmp_.rgba[(static_cast<size_t>(y) * bmp_.width + x) * 4];
+  float da = p[3] / 255.f;
+  float oa = sa + da * (1 - sa);
+  auto ch = [&](float s, uint8_t d) {
+    float v = (s * sa + d / 255.f * da * (1 - sa)) / oa;
+    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255));
+  };
+  p[0] = ch(c.r, p[0]);
+  p[1] = ch(c.g, p[1]);
+  p[2] = ch(c.b, p[2]);
+  p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+}
+
+void Painter::shape(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf,
+                    const Paint& p) {
+  int px0 = std::max(0, static_cast<int>(std::floor(x0 * scale_)) - 1);
+  int py0 = std::max(0, static_cast<int>(std::floor(y0 * scale_)) - 1);
+  int px1 = std::min(bmp_.width, static_cast<int>(std::ceil(x1 * scale_)) + 1);
+  int py1 = std::min(bmp_.height, static_cast<int>(std::ceil(y1 * scale_)) + 1);
+  for (int y = py0; y < py1; ++y)
+    for (int x = px0; x < px1; ++x) {
+      float ux = (x + 0.5f) / scale_, uy = (y + 0.5f) / scale_;
+      float d = sdf(ux, uy) * scale_;  // pixels
+      float cov = Clamp01(0.5f - d);
+      if (cov > 0) blend(x, y, p(ux, uy), cov);
+    }
+}
+
+void Painter::fill(const Paint& p) {
+  for (int y = 0; y < bmp_.height; ++y)
+    for (int x = 0; x < bmp_.width; ++x) blend(x, y, p((x + 0.5f) / scale_, (y + 0.5f) / scale_), 1);
+}
+
+void Painter::round_rect(float x, float y, float w, float h, float r, const Paint& p) {
+  float cx = x + w / 2, cy = y + h / 2;
+  r = std::min({r, w / 2, h / 2});
+  shape(x, y, x + w, y + h, [=](float px, float py) { return RoundRectSdf(px, py, cx, cy, w / 2, h / 2, r); }, p);
+}
+
+void Painter::round_rect_stroke(float x, float y, float w, float h, float r, float width, const Paint& p) {
+  float cx = x + w / 2, cy = y + h / 2;
+  r = std::min({r, w / 2, h / 2});
+  shape(x - width, y - width, x + w + width, y + h + width,
+        [=](float px, float py) { return std::fabs(RoundRectSdf(px, py, cx, cy, w / 2, h / 2, r)) - width / 2; },
+        p);
+}
+
+void Painter::round_rect_shadow(float x, float y, float w, float h, float r, float blur, Color c) {
+  float cx = x + w / 2, cy = y + h / 2;
+  r = std::min({r, w / 2, h / 2});
+  int px0 = std::max(0, static_cast<int>((x - blur) * scale_));
+  int py0 = std::max(0, static_cast<int>((y - blur) * scale_));
+  int px1 = std::min(bmp_.width, static_cast<int>((x + w + blur) * scale_) + 1);
+  int py1 = std::min(bmp_.height, static_cast<int>((y + h + blur) * scale_) + 1);
+  for (int py = py0; py < py1; ++py)
+    for (int px = px0; px < px1; ++px) {
+      float d = RoundRectSdf((px + 0.5f) / scale_, (py + 0.5f) / scale_, cx, cy, w / 2, h / 2, r);
+      float t = Clamp01(1 - d / blur);
+      if (d < 0) t = 1;
+      t = t * t * (3 - 2 * t);  // smoothstep
+      if (t > 0) blend(px, py, c, t);
+    }
+}
+
+void Painter::circle(float cx, float cy, float r, const Paint& p) {
+  shape(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, p);
+}
+
+void Painter::ring(float cx, float cy, float r, float width, const Paint& p) {
+  float o = r + width;
+  shape(cx - o, cy - o, cx + o, cy + o,
+        [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width / 2; }, p);
+}
+
+void Painter::ellipse(float cx, float cy, float rx, float ry, const Paint& p) {
+  float m = std::min(rx, ry);
+  shape(cx - rx, cy - ry, cx + rx, cy + ry,
+        [=](float x, float y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * m; }, p);
+}
+
+void Painter::polygon(const std::vector<Pt>& pts, const Paint& p) {
+  if (pts.size() < 3) return;
+  float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+  for (auto& q : pts) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  shape(x0, y0, x1, y1,
+        [&pts](float x, float y) {
+          float d = 1e9f;
+          bool inside = false;
+          for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const Pt &a = pts[i], &b = pts[j];
+            d = std::min(d, SegmentDistance({x, y}, a, b));
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+          }
+          return inside ? -d : d;
+        },
+        p);
+}
+
+void Painter::line(Pt a, Pt b, float width, const Paint& p) {
+  float h = width / 2;
+  shape(std::min(a.x, b.x) - h, std::min(a.y, b.y) - h, std::max(a.x, b.x) + h, std::max(a.y, b.y) + h,
+        [=](float x, float y) { return SegmentDistance({x, y}, a, b) - h; }, p);
+}
+
+float Painter::text_width(const std::string& utf8, float size, bool bold) {
+  TTF_Font* f = fonts_ ? fonts_->get(static_cast<int>(std::lround(size * scale_)), bold) : nullptr;
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+  return w / scale_;
+}
+
+void Painter::text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip) {
+  TTF_Font* f = fonts_ ? fonts_->get(static_cast<int>(std::lround(size * scale_)), bold) : nullptr;
+  if (!f || utf8.empty()) return;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!argb) return;
+  // Centre on the middle of the capitals (0.73 em in DejaVu): digits, letters
+  // and suit signs then sit where the eye expects.
+  float px = size * scale_;
+  float mid = TTF_FontAscent(f) - 0.365f * px;  // from the surface's top
+  int ox = static_cast<int>(std::lround(cx * scale_ - argb->w / 2.f));
+  int oy = static_cast<int>(std::lround(cy * scale_ - (flip ? argb->h - mid : mid)));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+    for (int x = 0; x < argb->w; ++x) {
+      float a = (row[x] >> 24) / 255.f;
+      if (a <= 0) continue;
+      int tx = flip ? argb->w - 1 - x : x, ty = flip ? argb->h - 1 - y : y;
+      blend(ox + tx, oy + ty, c, a);
+    }
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+}
+
+Bitmap HalfSize(const Bitmap& b) {
+  Bitmap h;
+  h.width = std::max(1, b.width / 2);
+  h.height = std::max(1, b.height / 2);
+  h.rgba.resize(static_cast<size_t>(h.width) * h.height * 4);
+  for (int y = 0; y < h.height; ++y)
+    for (int x = 0; x < h.width; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          int sx = std::min(b.width - 1, 2 * x + dx), sy = std::min(b.height - 1, 2 * y + dy);
+          const uint8_t* p = &b.rgba[(static_cast<size_t>(sy) * b.width + sx) * 4];
+          float a = p[3];
+          acc[0] += p[0] * a, acc[1] += p[1] * a, acc[2] += p[2] * a, acc[3] += a;
+        }
+      uint8_t* o = &h.rgba[(static_cast<size_t>(y) * h.width + x) * 4];
+      for (int k = 0; k < 3; ++k) o[k] = acc[3] > 0 ? static_cast<uint8_t>(acc[k] / acc[3]) : 0;
+      o[3] = static_cast<uint8_t>(acc[3] / 4);
+    }
+  return h;
+}
+
+}  // namespace eng::desktop

@@ -1,0 +1,484 @@
+// The node-tree renderer; see renderer.h.
+#include "desktop/renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "desktop/art.h"
+#include "desktop/fonts.h"
+#include "desktop/paint.h"
+#include "platform/files.h"
+
+namespace eng::desktop {
+namespace {
+
+constexpr size_t kSpriteBudget = 32u << 20;  // bytes of sprite textures kept
+constexpr size_t kTextBudget = 8u << 20;     // bytes of text textures kept
+constexpr size_t kMaxLayouts = 512;
+constexpr int kBurst = 36;         // sparkles per play()
+constexpr int kMaxParticles = 240; // per emitter
+constexpr float kGravity = -260;   // canvas units / s^2 (y up)
+
+uint8_t U8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
+
+uint32_t NextRand(uint32_t& s) {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return s;
+}
+float Rand01(uint32_t& s) { return (NextRand(s) & 0xFFFFFF) / 16777216.f; }
+
+std::string ColorKey(const Color& c) { return fmt::format("{:02x}{:02x}{:02x}{:02x}", U8(c.r), U8(c.g), U8(c.b), U8(c.a)); }
+
+// Splits text into words that keep their trailing spaces; "\n" is its own token.
+std::vector<std::string> Tokens(const std::string& s) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char ch = s[i];
+    if (ch == '\n') {
+      if (!cur.empty()) out.push_back(cur);
+      out.push_back("\n");
+      cur.clear();
+    } else if (ch != ' ' && !cur.empty() && cur.back() == ' ') {
+      out.push_back(cur);
+      cur = std::string(1, ch);
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+}  // namespace
+
+Viewport Viewport::fit(int w, int h) {
+  Viewport v;
+  v.width = std::max(1, w);
+  v.height = std::max(1, h);
+  v.scale = std::min(v.width / kCanvasWidth, v.height / kCanvasHeight);
+  v.left = (v.width - kCanvasWidth * v.scale) / 2;
+  v.top = (v.height - kCanvasHeight * v.scale) / 2;
+  return v;
+}
+
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(std::make_unique<FontCache>()) {
+  int w = 1280, h = 720;
+  if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
+  vp_ = Viewport::fit(w, h);
+}
+
+Renderer::~Renderer() {
+  for (auto& [k, t] : sprite_tex_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : text_tex_) SDL_DestroyTexture(t.tex);
+}
+
+void Renderer::set_output_size(int w, int h) { vp_ = Viewport::fit(w, h); }
+
+bool Renderer::animating(double now) const {
+  for (auto& [pe, e] : emitters_)
+    for (auto& p : e.parts)
+      if (now - p.born < p.life) return true;
+  return false;
+}
+
+void Renderer::draw(Node* root, double now) {
+  ++tick_;
+  now_ = now;
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+  SDL_RenderClear(sdl_);
+  SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
+                static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  if (root) draw_node(root, Xf{}, 1.f);
+  for (auto& o : overlays_) o(*this, now);
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  // Forget emitters that are gone.
+  for (auto it = emitters_.begin(); it != emitters_.end();)
+    it = it->second.alive.expired() || !*it->second.alive.lock() ? emitters_.erase(it) : std::next(it);
+  trim_caches();
+}
+
+void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
+  if (!n->active_self() || n->destroyed()) return;
+  opacity *= n->opacity;
+  if (opacity <= 0.002f) return;
+  const float rad = n->rotation_z * 3.14159265f / 180.f;
+  const float cs = std::cos(rad), sn = std::sin(rad);
+  const float sx = n->local_scale.x, sy = n->local_scale.y;
+  if (sx == 0 || sy == 0) return;
+  const float m00 = cs * sx, m01 = -sn * sy, m10 = sn * sx, m11 = cs * sy;
+  const float px = n->local_position.x, py = n->local_position.y;
+  Xf x;
+  x.a = p.a * m00 + p.c * m10;
+  x.b = p.b * m00 + p.d * m10;
+  x.c = p.a * m01 + p.c * m11;
+  x.d = p.b * m01 + p.d * m11;
+  x.tx = p.a * px + p.c * py + p.tx;
+  x.ty = p.b * px + p.d * py + p.ty;
+  for (auto& comp : n->components()) {
+    Component* c = comp.get();
+    if (auto* img = dynamic_cast<ImageView*>(c)) draw_image(*img, *n, x, opacity);
+    else if (auto* t = dynamic_cast<Text*>(c)) draw_text_component(*t, *n, x, opacity);
+    else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) draw_particles(*pe, *n, x, opacity);
+  }
+  for (size_t i = 0; i < n->child_count(); ++i) draw_node(n->child(i), x, opacity);
+}
+
+Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
+  if (!s.bitmap) EnsureBitmap(s);
+  const Bitmap* bmp = s.bitmap.get();
+  if (!bmp || bmp->width <= 0 || bmp->height <= 0 ||
+      bmp->rgba.size() < static_cast<size_t>(bmp->width) * bmp->height * 4)
+    return nullptr;
+  int level = 0;
+  if (!SliceOf(s))
+    while (level < 3 && (bmp->width >> (level + 1)) >= dest_w && (bmp->height >> (level + 1)) >= dest_h &&
+           (bmp->width >> (level + 1)) >= 2)
+      ++level;
+  const uint64_t key = s.id * 4 + level;
+  auto it = sprite_tex_.find(key);
+  if (it != sprite_tex_.end() && it->second.source != bmp) {
+    sprite_bytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex);
+    sprite_tex_.erase(it);
+    it = sprite_tex_.end();
+  }
+  if (it == sprite_tex_.end()) {
+    Bitmap mip;
+    const Bitmap* src = bmp;
+    for (int l = 0; l < level; ++l) {
+      mip = HalfSize(*src);
+      src = &mip;
+    }
+    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+    if (!tex) return nullptr;
+    SDL_UpdateTexture(tex, nullptr, src->rgba.data(), src->width * 4);
+    bool opaque = true;
+    for (size_t i = 3; i < src->rgba.size() && opaque; i += 4) opaque = src->rgba[i] == 255;
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    Tex t{tex, src->width, src->height, static_cast<size_t>(src->width) * src->height * 4, bmp, tick_};
+    sprite_bytes_ += t.bytes;
+    it = sprite_tex_.emplace(key, t).first;
+  }
+  it->second.used = tick_;
+  return &it->second;
+}
+
+void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, float opacity) {
+  if (!img.sprite) return;
+  const float alpha = img.tint.a * opacity;
+  if (alpha <= 0.002f || img.fill_amount <= 0) return;
+  const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
+  const float w = n.size.x * ux * vp_.scale, h = n.size.y * uy * vp_.scale;
+  if (w < 0.5f || h < 0.5f) return;
+  Tex* t = sprite_texture(*img.sprite, w, h);
+  if (!t) return;
+  // A fully opaque picture drawn translucent needs blending after all.
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(t->tex, &mode);
+  const bool opaque_src = mode == SDL_BLENDMODE_NONE;
+  if (opaque_src && alpha < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t->tex, U8(img.tint.r), U8(img.tint.g), U8(img.tint.b));
+  SDL_SetTextureAlphaMod(t->tex, U8(alpha));
+  const float cx = vp_.to_px_x(x.tx), cy = vp_.to_px_y(x.ty);
+  const double angle = -std::atan2(x.b, x.a) * 180.0 / 3.14159265358979;
+  const bool rotated = std::fabs(angle) > 0.01;
+  const bool flip = x.a * x.d - x.b * x.c < 0;
+  const Slice* slice = SliceOf(*img.sprite);
+
+  if (slice && !rotated && img.fill_amount >= 1) {
+    const float ox = slice->outset * ux * vp_.scale, oy = slice->outset * uy * vp_.scale;
+    const float L = cx - w / 2 - ox, T = cy - h / 2 - oy, W = w + 2 * ox, H = h + 2 * oy;
+    const float bpx = static_cast<float>(slice->pixels);
+    float bx = std::min(slice->units * ux * vp_.scale, W / 2), by = std::min(slice->units * uy * vp_.scale, H / 2);
+    const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
+    const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
+    const float dxs[4] = {L, L + bx, L + W - bx, L + W};
+    const float dys[4] = {T, T + by, T + H - by, T + H};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
+                     static_cast<int>(sys[j + 1] - sys[j])};
+        SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
+        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+        SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+      }
+  } else {
+    SDL_Rect src{0, 0, t->w, t->h};
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_FPoint centre{w / 2, h / 2};
+    const float f = std::clamp(img.fill_amount, 0.f, 1.f);
+    if (f < 1) {
+      if (img.fill_vertical) {
+        src.h = std::max(1, static_cast<int>(std::lround(t->h * f)));
+        src.y = t->h - src.h;
+        dst.y += h * (1 - f);
+        dst.h = h * f;
+        centre.y -= h * (1 - f);
+      } else {
+        src.w = std::max(1, static_cast<int>(std::lround(t->w * f)));
+        dst.w = w * f;
+      }
+    }
+    if (rotated || flip)
+      SDL_RenderCopyExF(sdl_, t->tex, &src, &dst, angle, &centre, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    else
+      SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+  }
+  if (opaque_src && alpha < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
+}
+
+Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold) {
+  std::string key = fmt::format("{}|{}|{}", px, bold ? 1 : 0, text);
+  auto it = text_tex_.find(key);
+  if (it == text_tex_.end()) {
+    TTF_Font* f = fonts_->get(px, bold);
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
+    Tex t{tex, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4, nullptr, tick_};
+    SDL_FreeSurface(s);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    text_bytes_ += t.bytes;
+    it = text_tex_.emplace(std::move(key), t).first;
+  }
+  it->second.used = tick_;
+  return &it->second;
+}
+
+const Renderer::Layout& Renderer::layout(const std::vector<Text::Run>& runs, int px, bool bold, int wrap_px) {
+  std::string key = fmt::format("{}|{}|{}", px, bold ? 1 : 0, wrap_px);
+  for (auto& r : runs) key += "|" + ColorKey(r.color) + r.text;
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) {
+    it->second.used = tick_;
+    return it->second;
+  }
+  Layout lay;
+  lay.px = px;
+  lay.used = tick_;
+  TTF_Font* f = fonts_->get(px, bold);
+  auto measure = [&](const std::string& s) {
+    int w = 0, h = 0;
+    if (f) TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  };
+  lay.line_skip = f ? TTF_FontLineSkip(f) : px;
+  // Words first, each with its colour; then lines; then same-coloured words merged.
+  struct Word {
+    std::string text;
+    Color color;
+  };
+  std::vector<std::vector<Word>> lines(1);
+  int cur = 0;
+  for (auto& r : runs)
+    for (auto& tok : Tokens(r.text)) {
+      if (tok == "\n") {
+        lines.emplace_back();
+        cur = 0;
+        continue;
+      }
+      std::string trimmed = tok.substr(0, tok.find_last_not_of(' ') + 1);
+      int w = measure(tok), wt = measure(trimmed);
+      if (wrap_px > 0 && !lines.back().empty() && cur + wt > wrap_px) {
+        lines.emplace_back();
+        cur = 0;
+      }
+      lines.back().push_back({tok, r.color});
+      cur += w;
+    }
+  for (auto& words : lines) {
+    Line line;
+    for (auto& w : words) {
+      if (!line.pieces.empty() && line.pieces.back().color == w.color) line.pieces.back().text += w.text;
+      else line.pieces.push_back({w.text, w.color, 0, 0});
+    }
+    if (!line.pieces.empty()) {  // trailing spaces do not count for alignment
+      auto& last = line.pieces.back().text;
+      last.erase(last.find_last_not_of(' ') + 1);
+    }
+    int x = 0;
+    for (auto& p : line.pieces) {
+      p.x = x;
+      p.w = measure(p.text);
+      x += p.w;
+    }
+    line.width = x;
+    lay.lines.push_back(std::move(line));
+  }
+  if (layouts_.size() >= kMaxLayouts) {
+    auto oldest = std::min_element(layouts_.begin(), layouts_.end(),
+                                   [](auto& a, auto& b) { return a.second.used < b.second.used; });
+    layouts_.erase(oldest);
+  }
+  return layouts_.emplace(std::move(key), std::move(lay)).first->second;
+}
+
+void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, float cy, float box_w, float font_px,
+                               int px, bool bold, TextAlign align, float opacity) {
+  if (font_px < 2 || px < 2) return;
+  const float k0 = font_px / px;
+  const Layout& lay = layout(runs, px, bold, box_w > 4 ? static_cast<int>(box_w / k0 + 1) : 0);
+  TTF_Font* f = fonts_->get(px, bold);
+  if (!f) return;
+  const float k = font_px / px;
+  const float asc = TTF_FontAscent(f) * k, skip = lay.line_skip * k;
+  const size_t n = lay.lines.size();
+  float top = cy - asc + 0.365f * font_px - (n - 1) * skip / 2;
+  for (size_t i = 0; i < n; ++i) {
+    const Line& line = lay.lines[i];
+    float lw = line.width * k;
+    float x0 = align == TextAlign::Left ? cx - box_w / 2 : (align == TextAlign::Right ? cx + box_w / 2 - lw : cx - lw / 2);
+    for (auto& p : line.pieces) {
+      if (p.text.empty()) continue;
+      float a = p.color.a * opacity;
+      if (a <= 0.002f) continue;
+      Tex* t = text_texture(p.text, px, bold);
+      if (!t) continue;
+      SDL_SetTextureColorMod(t->tex, U8(p.color.r), U8(p.color.g), U8(p.color.b));
+      SDL_SetTextureAlphaMod(t->tex, U8(a));
+      SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
+      SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
+    }
+  }
+}
+
+void Renderer::draw_text_component(const Text& t, const Node& n, const Xf& x, float opacity) {
+  if (t.text.empty()) return;
+  const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
+  const float font_px = t.font_size * uy * vp_.scale;
+  // Settled text renders at its exact size; text being scaled renders at
+  // coarse steps and is stretched, so an animation does not make a texture a frame.
+  int px = static_cast<int>(std::lround(font_px));
+  if (std::fabs(uy - 1) > 0.02f && font_px > 8) px = std::max(8, static_cast<int>(std::lround(font_px / 4)) * 4);
+  draw_text_block(t.runs(), vp_.to_px_x(x.tx), vp_.to_px_y(x.ty), n.size.x * ux * vp_.scale, font_px, px, t.bold,
+                  t.align, opacity);
+}
+
+void Renderer::draw_particles(ParticleEmitter& pe, const Node& n, const Xf& x, float opacity) {
+  Emitter& e = emitters_[&pe];
+  if (e.alive.expired()) {
+    e = Emitter{};
+    e.alive = pe.alive_token();
+    e.emitted = pe.emitted;
+    e.plays = pe.plays;
+    e.rng = 0x9E3779B9u ^ static_cast<uint32_t>(pe.emitted * 131 + pe.plays * 7919 + 1);
+    // A burst asked for in the frame the emitter first shows still counts.
+    if (pe.last_emit_time >= 0 && now_ - pe.last_emit_time < 0.1) e.emitted = e.plays = 0;
+  }
+  int spawn = std::max(0, pe.emitted - e.emitted) + kBurst * std::max(0, pe.plays - e.plays);
+  e.emitted = pe.emitted;
+  e.plays = pe.plays;
+  const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
+  const float hw = n.size.x * ux / 2, hh = n.size.y * uy / 2;
+  const double born = pe.last_emit_time >= 0 ? std::min(now_, pe.last_emit_time) : now_;
+  for (int i = 0; i < spawn && static_cast<int>(e.parts.size()) < kMaxParticles; ++i) {
+    Particle p;
+    p.x = x.tx + (Rand01(e.rng) * 2 - 1) * hw;
+    p.y = x.ty + (Rand01(e.rng) * 2 - 1) * hh;
+    float ang = Rand01(e.rng) * 6.2831853f, sp = 60 + Rand01(e.rng) * 180;
+    p.vx = std::cos(ang) * sp;
+    p.vy = std::sin(ang) * sp + 120;
+    p.size = 10 + Rand01(e.rng) * 18;
+    p.spin = Rand01(e.rng) * 6.2831853f;
+    p.born = born;
+    p.life = 0.9 + Rand01(e.rng) * 0.9;
+    e.parts.push_back(p);
+  }
+  std::erase_if(e.parts, [&](const Particle& p) { return now_ - p.born >= p.life; });
+  if (e.parts.empty()) return;
+  if (!sparkle_) sparkle_ = Resources::find("UI/", "sparkle");
+  if (!sparkle_) return;
+  for (auto& p : e.parts) {
+    float t = static_cast<float>(now_ - p.born);
+    if (t < 0) continue;
+    float life = static_cast<float>(p.life);
+    float fade = 1 - t / life;
+    float twinkle = 0.75f + 0.25f * std::sin(p.spin + t * 14);
+    Color c = pe.color;
+    c.a *= fade * opacity;
+    float s = p.size * twinkle * (0.6f + 0.4f * fade);
+    draw_sprite(*sparkle_, {p.x + p.vx * t, p.y + p.vy * t + 0.5f * kGravity * t * t}, {s, s}, c);
+  }
+}
+
+void Renderer::draw_sprite(Sprite& s, Vec2 centre, Vec2 size, Color tint) {
+  const float w = size.x * vp_.scale, h = size.y * vp_.scale;
+  Tex* t = sprite_texture(s, w, h);
+  if (!t || tint.a <= 0.002f) return;
+  SDL_SetTextureColorMod(t->tex, U8(tint.r), U8(tint.g), U8(tint.b));
+  SDL_SetTextureAlphaMod(t->tex, U8(tint.a));
+  const float cx = vp_.to_px_x(centre.x), cy = vp_.to_px_y(centre.y);
+  const Slice* slice = SliceOf(s);
+  if (!slice) {
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
+    return;
+  }
+  const float o = slice->outset * vp_.scale;
+  const float L = cx - w / 2 - o, T = cy - h / 2 - o, W = w + 2 * o, H = h + 2 * o;
+  const float bpx = static_cast<float>(slice->pixels);
+  const float b = std::min({slice->units * vp_.scale, W / 2, H / 2});
+  const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
+  const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
+  const float dxs[4] = {L, L + b, L + W - b, L + W};
+  const float dys[4] = {T, T + b, T + H - b, T + H};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
+                   static_cast<int>(sys[j + 1] - sys[j])};
+      SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
+      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+    }
+}
+
+void Renderer::draw_text(const std::string& text, Vec2 centre, Vec2 box, float font_size, Color color, bool bold,
+                         TextAlign align) {
+  std::vector<Text::Run> runs{{text, color}};
+  (void)box.y;
+  const float px = font_size * vp_.scale;
+  draw_text_block(runs, vp_.to_px_x(centre.x), vp_.to_px_y(centre.y), box.x * vp_.scale, px,
+                  static_cast<int>(std::lround(px)), bold, align, 1);
+}
+
+float Renderer::text_width(const std::string& text, float font_size, bool bold) {
+  int px = std::max(2, static_cast<int>(std::lround(font_size * vp_.scale)));
+  TTF_Font* f = fonts_->get(px, bold);
+  int w = 0, h = 0;
+  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  return w / vp_.scale * (font_size * vp_.scale / px);
+}
+
+void Renderer::trim_caches() {
+  auto trim = [this](auto& map, size_t& bytes, size_t budget) {
+    if (bytes <= budget) return;
+    std::vector<std::pair<uint64_t, typename std::decay_t<decltype(map)>::key_type>> by_age;
+    for (auto& [k, t] : map)
+      if (t.used != tick_) by_age.push_back({t.used, k});
+    std::sort(by_age.begin(), by_age.end());
+    for (auto& [used, k] : by_age) {
+      if (bytes <= budget * 3 / 4) break;
+      auto it = map.find(k);
+      bytes -= it->second.bytes;
+      SDL_DestroyTexture(it->second.tex);
+      map.erase(it);
+    }
+  };
+  trim(sprite_tex_, sprite_bytes_, kSpriteBudget);
+  trim(text_tex_, text_bytes_, kTextBudget);
+}
+
+}  // namespace eng::desktop
