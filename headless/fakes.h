@@ -1,0 +1,183 @@
+// Scriptable fakes of every platform service, for tests and headless runs.
+// Each records what the game asked of it and answers from its knobs. An
+// answer with a callback is always posted to the main loop (Services::post),
+// so it arrives at the next frame, never inside the call.
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace eng {
+
+class FakeAds : public AdService, public std::enable_shared_from_this<FakeAds> {
+ public:
+  // Knobs: what the next load gives, and whether a finished video pays.
+  bool interstitial_fills = true;
+  bool rewarded_fills = true;
+  bool rewarded_earns = true;
+  // Makes one ready (or not) at once, and every later load alike.
+  void set_interstitial_ready(bool ready) { interstitial_fills = interstitial_loaded = ready; }
+  void set_rewarded_ready(bool ready) { rewarded_fills = rewarded_loaded = ready; }
+
+  // Record.
+  std::vector<std::string> calls;  // "load_banner UNIT", "show_interstitial", ...
+  bool banner_loaded = false;
+  bool banner_visible = false;
+  BannerPosition banner_position = BannerPosition::Top;
+  bool interstitial_loaded = false;
+  bool rewarded_loaded = false;
+  int interstitials_shown = 0;
+  int rewarded_shown = 0;
+
+  void load_banner(const std::string& unit, BannerPosition pos, bool adaptive) override;
+  void show_banner(bool show) override;
+  bool banner_showing() const override { return banner_loaded && banner_visible; }
+  void load_interstitial(const std::string& unit) override;
+  bool interstitial_ready() const override { return interstitial_loaded; }
+  void show_interstitial(std::function<void()> on_closed) override;
+  void load_rewarded(const std::string& unit) override;
+  bool rewarded_ready() const override { return rewarded_loaded; }
+  void show_rewarded(std::function<void(bool earned)> on_closed) override;
+};
+
+class FakeGameService : public GameService, public std::enable_shared_from_this<FakeGameService> {
+ public:
+  bool sign_in_ok = true;
+  bool is_available = true;
+  bool save_ok = true;
+
+  bool is_signed_in = false;
+  int sign_in_attempts = 0;
+  std::vector<std::pair<std::string, long long>> scores;
+  std::vector<std::string> leaderboards_shown;
+  std::vector<std::string> achievements;
+  std::map<std::string, int> events;
+  std::map<std::string, std::string> saved;  // the cloud: name -> data
+
+  void sign_in(std::function<void(bool ok)> done) override;
+  bool signed_in() const override { return is_signed_in; }
+  void report_score(const std::string& board, long long score) override { scores.emplace_back(board, score); }
+  void show_leaderboard(const std::string& board) override { leaderboards_shown.push_back(board); }
+  void unlock_achievement(const std::string& id) override { achievements.push_back(id); }
+  void increment_event(const std::string& id, int by) override { events[id] += by; }
+  void save_game(const std::string& name, const std::string& data, std::function<void(bool)> done) override;
+  void load_game(const std::string& name, std::function<void(bool ok, std::string data)> done) override;
+  bool available() const override { return is_available; }
+};
+
+class FakeAnalytics : public Analytics {
+ public:
+  bool dependencies_ok = true;
+
+  bool collection = false;
+  std::map<std::string, std::string> user_properties;
+  std::string user_id;
+  double session_timeout = 0;
+  std::vector<std::pair<std::string, std::string>> events;  // name, parameters as JSON
+
+  void check_dependencies(std::function<void(bool ok)> done) override;
+  void set_collection(bool on) override { collection = on; }
+  void set_user_property(const std::string& name, const std::string& value) override {
+    user_properties[name] = value;
+  }
+  void set_user_id(const std::string& id) override { user_id = id; }
+  void set_session_timeout(double seconds) override { session_timeout = seconds; }
+  void log_event(const std::string& name, const std::string& params_json) override {
+    events.emplace_back(name, params_json);
+  }
+};
+
+class FakeShareSheet : public ShareSheet {
+ public:
+  struct Share {
+    std::string file, subject, text;
+  };
+  std::vector<Share> shares;
+  void share(const std::string& file, const std::string& subject, const std::string& text) override {
+    shares.push_back({file, subject, text});
+  }
+};
+
+class FakePicturePicker : public PicturePicker {
+ public:
+  std::string result;  // the path handed back; empty: the user cancelled
+  struct Request {
+    bool camera;
+    int max_size;
+  };
+  std::vector<Request> requests;
+  void pick(bool camera, int max_size, std::function<void(std::string path)> done) override;
+};
+
+class FakeToasts : public Toasts {
+ public:
+  std::vector<std::pair<std::string, int>> shown;  // text, duration
+  void show(const std::string& text, int duration) override { shown.emplace_back(text, duration); }
+};
+
+class FakeVibration : public Vibration {
+ public:
+  int count = 0;
+  void vibrate() override { ++count; }
+};
+
+class FakeNetwork : public Network {
+ public:
+  bool on = true;
+  bool reachable() const override { return on; }
+};
+
+class FakeBrowser : public Browser {
+ public:
+  std::vector<std::string> opened;
+  void open_url(const std::string& url) override { opened.push_back(url); }
+};
+
+class FakePackageQuery : public PackageQuery {
+ public:
+  std::set<std::string> installed;
+  bool has_launch_intent(const std::string& package) const override { return installed.count(package) != 0; }
+};
+
+class FakeWebDownload : public WebDownload {
+ public:
+  std::shared_ptr<Bitmap> result;  // null: the download fails
+  std::vector<std::string> urls;
+  void fetch_picture(const std::string& url, std::function<void(std::shared_ptr<Bitmap>)> done) override;
+};
+
+class FakeDeviceId : public DeviceId {
+ public:
+  std::string id = "headless-device-0001";
+  int asked = 0;
+  std::string unique_identifier() override {
+    ++asked;
+    return id;
+  }
+};
+
+// Handles on the installed fakes, for the runner and tests to steer and read.
+struct FakeServices {
+  std::shared_ptr<FakeAds> ads;
+  std::shared_ptr<FakeGameService> game;
+  std::shared_ptr<FakeAnalytics> analytics;
+  std::shared_ptr<FakeShareSheet> share;
+  std::shared_ptr<FakePicturePicker> picker;
+  std::shared_ptr<FakeToasts> toasts;
+  std::shared_ptr<FakeVibration> vibration;
+  std::shared_ptr<FakeNetwork> network;
+  std::shared_ptr<FakeBrowser> browser;
+  std::shared_ptr<FakePackageQuery> packages;
+  std::shared_ptr<FakeWebDownload> download;
+  std::shared_ptr<FakeDeviceId> device;
+};
+
+// Fresh fakes with their default knobs, installed as the running services.
+FakeServices install_fakes();
+
+}  // namespace eng

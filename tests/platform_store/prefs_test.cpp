@@ -1,0 +1,241 @@
+// Preference store: visibility, durability, types, unreadable files moved
+// aside, and a store killed mid-save that always reads back whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "platform/prefs.h"
+#include "store_fixture.h"
+
+namespace storetest {
+namespace {
+
+using eng::PreferenceStore;
+
+class PrefsTest : public TempDir {
+ protected:
+  // The store as a fresh start of the game would read it.
+  std::string reread() {
+    PreferenceStore again;
+    again.load_file(file("prefs.json"));
+    return again.to_json();
+  }
+};
+
+TEST_F(PrefsTest, WritesAreVisibleAtOnceAndDurableOnlyAfterSave) {
+  PreferenceStore s;
+  s.load_file(file("prefs.json"));
+  s.SetInt("chips", 50000);
+  s.SetString("name", "Guest 12");
+  EXPECT_EQ(s.GetInt("chips"), 50000);
+  EXPECT_EQ(s.GetString("name"), "Guest 12");
+  EXPECT_TRUE(s.HasKey("chips"));
+  EXPECT_EQ(reread(), "{}");  // nothing on disk yet
+
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(reread(), R"({"chips":50000,"name":"Guest 12"})");
+  EXPECT_EQ(s.to_json(), reread());
+  EXPECT_FALSE(eng::file_exists(file("prefs.json.tmp")));
+
+  s.DeleteKey("chips");
+  EXPECT_FALSE(s.HasKey("chips"));
+  EXPECT_EQ(s.GetInt("chips", -1), -1);
+  EXPECT_EQ(reread(), R"({"chips":50000,"name":"Guest 12"})");
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(reread(), R"({"name":"Guest 12"})");
+
+  s.DeleteAll();
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(reread(), "{}");
+}
+
+TEST_F(PrefsTest, DefaultsForAbsentKeysAndForTheOtherType) {
+  PreferenceStore s;
+  s.SetInt("n", 7);
+  s.SetString("t", "12");
+  EXPECT_EQ(s.GetInt("missing", 3), 3);
+  EXPECT_EQ(s.GetString("missing", "d"), "d");
+  EXPECT_EQ(s.GetString("n", "d"), "d");
+  EXPECT_EQ(s.GetInt("t", 3), 3);
+  s.SetString("n", "now a text");  // a key changes type with the last write
+  EXPECT_EQ(s.GetInt("n", 3), 3);
+  EXPECT_EQ(s.GetString("n"), "now a text");
+}
+
+TEST_F(PrefsTest, ValuesRoundTripExactly) {
+  PreferenceStore s;
+  s.load_file(file("prefs.json"));
+  const std::string awkward = "quote \" backslash \\ newline \n tab \t \xc3\xa9 \xe2\x82\xac {\"x\":1}";
+  s.SetString("awkward", awkward);
+  s.SetString("", "empty key");
+  s.SetString("empty", "");
+  s.SetInt("min", std::numeric_limits<int>::min());
+  s.SetInt("max", std::numeric_limits<int>::max());
+  ASSERT_TRUE(s.Save());
+  PreferenceStore again;
+  ASSERT_TRUE(again.load_file(file("prefs.json")));
+  EXPECT_EQ(again.GetString("awkward"), awkward);
+  EXPECT_EQ(again.GetString(""), "empty key");
+  EXPECT_TRUE(again.HasKey("empty"));
+  EXPECT_EQ(again.GetInt("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(again.GetInt("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(again.entries(), s.entries());
+  EXPECT_EQ(again.to_json().find('\n'), std::string::npos);
+}
+
+TEST_F(PrefsTest, BrokenUtf8StillSaves) {
+  PreferenceStore s;
+  s.load_file(file("prefs.json"));
+  s.SetString("name", "Al \xc3");
+  s.SetInt("chips", 5);
+  ASSERT_TRUE(s.Save());
+  PreferenceStore again;
+  ASSERT_TRUE(again.load_file(file("prefs.json")));
+  EXPECT_EQ(again.GetInt("chips"), 5);
+  EXPECT_EQ(again.GetString("name").substr(0, 3), "Al ");
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndLogged) {
+  const std::string good = R"({"chips":50000,"name":"Guest"})";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"garbage", "this is not json"},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"empty file", ""},
+      {"array", "[1,2,3]"},
+      {"float value", R"({"chips":1.5})"},
+      {"bool value", R"({"sound":true})"},
+      {"null value", R"({"sound":null})"},
+      {"nested object", R"({"chips":{"i":1}})"},
+      {"integer out of range", R"({"chips":99999999999})"},
+      {"binary", std::string("\x00\xff\x13{", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = file("prefs.json");
+    write_bytes(path, c.bytes);
+    eng::log::take_captured();
+    PreferenceStore s;
+    EXPECT_FALSE(s.load_file(path));
+    EXPECT_TRUE(s.entries().empty());
+    EXPECT_FALSE(eng::file_exists(path));
+
+    auto aside = files_starting("prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(read_bytes(file(aside[0])), c.bytes);  // kept byte for byte
+    auto lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(path + " ") != std::string::npos && l.find(file(aside[0])) != std::string::npos;
+    })) << "no log line names both files";
+
+    // The game carries on and its next save starts a good file.
+    s.SetInt("chips", 1);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(reread(), R"({"chips":1})");
+    std::filesystem::remove(file(aside[0]));
+  }
+}
+
+TEST_F(PrefsTest, SeveralBadFilesInOneSecondAreAllKept) {
+  for (int i = 0; i < 3; ++i) {
+    write_bytes(file("prefs.json"), "bad " + std::to_string(i));
+    PreferenceStore s;
+    s.load_file(file("prefs.json"));
+  }
+  auto aside = files_starting("prefs.json.corrupt-");
+  ASSERT_EQ(aside.size(), 3u);
+  std::vector<std::string> kept;
+  for (const auto& a : aside) kept.push_back(read_bytes(file(a)));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"bad 0", "bad 1", "bad 2"}));
+}
+
+TEST_F(PrefsTest, SaveThatTheDiskRefusesReturnsFalseAndLogs) {
+  PreferenceStore s;
+  s.load_file(file("no-such-folder/prefs.json"));
+  s.SetInt("a", 1);
+  eng::log::take_captured();
+  EXPECT_FALSE(s.Save());
+  EXPECT_FALSE(eng::log::take_captured().empty());
+  EXPECT_EQ(s.GetInt("a"), 1);  // the values stay for a later try
+
+  PreferenceStore never_opened;
+  EXPECT_FALSE(never_opened.Save());
+}
+
+TEST_F(PrefsTest, OpenPointsTheInstanceAtAFile) {
+  write_bytes(file("prefs.json"), R"({"chips":12})");
+  PreferenceStore::open(file("prefs.json"));
+  EXPECT_EQ(PreferenceStore::instance().GetInt("chips"), 12);
+  EXPECT_EQ(PreferenceStore::instance().path(), file("prefs.json"));
+  PreferenceStore::open(file("other.json"));
+  EXPECT_FALSE(PreferenceStore::instance().HasKey("chips"));
+}
+
+// A child saves two complete contents in turn, as fast as it can, and is
+// killed at random moments; the file left behind must always be one of them.
+TEST_F(PrefsTest, KilledMidSaveLeavesTheOldOrTheNewStore) {
+  const std::string path = file("prefs.json");
+  // Two contents of some 15 KB each, different in every key's value and type.
+  auto fill = [](PreferenceStore& s, bool second) {
+    s.DeleteAll();
+    for (int i = 0; i < 300; ++i) {
+      const std::string key = "key" + std::to_string(i);
+      if (second)
+        s.SetInt(key, i * 1000 + 1);
+      else
+        s.SetString(key, std::string(40, static_cast<char>('a' + i % 26)));
+    }
+  };
+  PreferenceStore a, b;
+  fill(a, false);
+  fill(b, true);
+  const std::string json_a = a.to_json(), json_b = b.to_json();
+  a.load_file(path);
+  fill(a, false);
+  ASSERT_TRUE(a.Save());
+
+  std::mt19937 rng(20261223);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  int kills = 0, saw_a = 0, saw_b = 0;
+  while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
+    const int delay_us = std::uniform_int_distribution<int>(0, 8000)(rng);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      PreferenceStore s;
+      s.load_file(path);
+      for (bool second = true;; second = !second) {
+        fill(s, second);
+        if (!s.Save()) _exit(3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ++kills;
+    eng::log::take_captured();
+    PreferenceStore survivor;
+    ASSERT_TRUE(survivor.load_file(path)) << "kill " << kills;
+    const std::string got = survivor.to_json();
+    ASSERT_TRUE(got == json_a || got == json_b) << "kill " << kills << ": " << got.substr(0, 200);
+    (got == json_a ? saw_a : saw_b)++;
+  }
+  EXPECT_GE(kills, 100);
+  EXPECT_GT(saw_a, 0);
+  EXPECT_GT(saw_b, 0);  // the child did get saves through
+  EXPECT_TRUE(files_starting("prefs.json.corrupt-").empty());
+}
+
+}  // namespace
+}  // namespace storetest
