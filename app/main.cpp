@@ -8,6 +8,9 @@
 #include "headless/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "table/HandHistory.h"
 
 #if defined(QUILLANE_HAVE_DESKTOP) && __has_include("desktop/desktop.h")
 #include "desktop/desktop.h"
@@ -16,14 +19,24 @@
 
 namespace {
 
+// The options every front end shares are applied here, before the window
+// opens: the data folders, the seed and the hand history.
 int RunWindow(const eng::AppOptions& options) {
+  if (options.data_dir.empty())
+    eng::Paths::use_platform_dirs();
+  else
+    eng::Paths::use_data_dir(options.data_dir);
+  eng::Random::instance().seed(options.seed.value_or(
+      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
+  if (!options.history.empty()) HandHistory::Open(options.history);
 #ifdef QUILLANE_DESKTOP_ENTRY
-  return eng_desktop::RunDesktop(options);
+  const int code = eng_desktop::RunDesktop(options);
 #else
-  (void)options;
   std::fprintf(stderr, "quillane: this build has no window; try --headless or --sim (see --help)\n");
-  return 2;
+  const int code = 2;
 #endif
+  HandHistory::Close();
+  return code;
 }
 
 int RunHeadless(const eng::AppOptions& options) {

@@ -76,10 +76,10 @@ void Add(const std::string& folder, const std::string& name, std::shared_ptr<con
 
 const std::vector<std::string>& HeadlessUiNames() {
   static const std::vector<std::string> names = {
-      "felt",     "cardBack",   "glow",        "dealer",     "bubble",   "panel",     "seatPanel",
-      "button",   "buttonRound", "coin",       "banner",     "white",    "bidPanel",  "scorePanel",
-      "resultPanel", "alertPanel", "iconBack", "iconScore",  "iconSetting", "trump", "sparkle",
-      "gameIcon", "defaultPic"};
+      "felt",        "cardBack",   "glow",        "dealer",     "bubble",    "panel",
+      "seatPanel",   "button",     "buttonRound", "coin",       "banner",    "white",
+      "bidPanel",    "scorePanel", "resultPanel", "alertPanel", "iconBack",  "iconScore",
+      "iconSetting", "trump",      "sparkle",     "gameIcon",   "defaultPic"};
   return names;
 }
 
@@ -125,7 +125,8 @@ void RegisterHeadlessArt() {
   }
 
   for (int f = 0; f < 8; ++f)
-    Add("MagicBox/", fmt::format("Box{}", f), Solid(2, 2, {200, static_cast<uint8_t>(120 + f * 10), 40, 255}));
+    Add("MagicBox/", fmt::format("Box{}", f),
+        Solid(2, 2, {200, static_cast<uint8_t>(120 + f * 10), 40, 255}));
 
   for (const auto& name : HeadlessUiNames()) {
     if (name == "gameIcon")

@@ -31,17 +31,23 @@ ParseResult Fail(ParseResult& r, std::string message) {
 
 int DefaultRounds(int variant) {
   switch (variant) {
-    case 1: return 1;   // Quick
-    case 2: return 3;   // Private: the popup's default
-    default: return 5;  // Classic
+    case 1:
+      return 1;  // Quick
+    case 2:
+      return 3;  // Private: the popup's default
+    default:
+      return 5;  // Classic
   }
 }
 
 const char* UserPolicyName(UserPolicy p) {
   switch (p) {
-    case UserPolicy::Random: return "random";
-    case UserPolicy::Nil: return "nil";
-    default: return "robot";
+    case UserPolicy::Random:
+      return "random";
+    case UserPolicy::Nil:
+      return "nil";
+    default:
+      return "robot";
   }
 }
 
@@ -72,7 +78,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   AppOptions& o = r.options;
   bool headless = false, help = false, sim = false;
-  bool sim_only_given = false;   // --variant, --rounds, --boot-index, --user-policy
+  bool sim_only_given = false;  // --variant, --rounds, --boot-index, --user-policy
   std::string sim_only_name;
   bool script_given = false;
 
@@ -116,10 +122,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       sim = true;
     } else if (a == "--variant") {
       if (!value(v)) return r;
-      if (v == "classic") o.variant = 0;
-      else if (v == "quick") o.variant = 1;
-      else if (v == "private") o.variant = 2;
-      else return Fail(r, fmt::format("--variant wants classic, quick or private, not '{}'", v));
+      if (v == "classic")
+        o.variant = 0;
+      else if (v == "quick")
+        o.variant = 1;
+      else if (v == "private")
+        o.variant = 2;
+      else
+        return Fail(r, fmt::format("--variant wants classic, quick or private, not '{}'", v));
       sim_only_given = true;
       sim_only_name = a;
     } else if (a == "--rounds") {
@@ -137,10 +147,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       sim_only_name = a;
     } else if (a == "--user-policy") {
       if (!value(v)) return r;
-      if (v == "robot") o.user_policy = UserPolicy::Robot;
-      else if (v == "random") o.user_policy = UserPolicy::Random;
-      else if (v == "nil") o.user_policy = UserPolicy::Nil;
-      else return Fail(r, fmt::format("--user-policy wants robot, random or nil, not '{}'", v));
+      if (v == "robot")
+        o.user_policy = UserPolicy::Robot;
+      else if (v == "random")
+        o.user_policy = UserPolicy::Random;
+      else if (v == "nil")
+        o.user_policy = UserPolicy::Nil;
+      else
+        return Fail(r, fmt::format("--user-policy wants robot, random or nil, not '{}'", v));
       sim_only_given = true;
       sim_only_name = a;
     } else {

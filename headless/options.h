@@ -20,14 +20,14 @@ enum class UserPolicy { Robot, Random, Nil };
 
 struct AppOptions {
   RunMode mode = RunMode::Desktop;
-  std::string script;                 // --script FILE (headless)
-  std::optional<uint64_t> seed;       // --seed N; absent: a fixed default headless, the time in a window
-  std::string data_dir;               // --data-dir DIR; empty: the XDG folders
-  std::string history;                // --history FILE; empty: none
-  int sim_tables = 0;                 // --sim N
-  int variant = 0;                    // --variant: 0 classic, 1 quick, 2 private (as Varient)
-  std::optional<int> rounds;          // --rounds R, 1..5; absent: 5, 1 or 3 by variant
-  int boot_index = 0;                 // --boot-index I, 0..7 (entry of the bet list)
+  std::string script;            // --script FILE (headless)
+  std::optional<uint64_t> seed;  // --seed N; absent: a fixed default headless, the time in a window
+  std::string data_dir;          // --data-dir DIR; empty: the XDG folders
+  std::string history;           // --history FILE; empty: none
+  int sim_tables = 0;            // --sim N
+  int variant = 0;               // --variant: 0 classic, 1 quick, 2 private (as Varient)
+  std::optional<int> rounds;     // --rounds R, 1..5; absent: 5, 1 or 3 by variant
+  int boot_index = 0;            // --boot-index I, 0..7 (entry of the bet list)
   UserPolicy user_policy = UserPolicy::Robot;
 };
 

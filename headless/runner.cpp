@@ -32,8 +32,12 @@ HeadlessHooks& HooksStore() {
 }
 }  // namespace
 
-void set_headless_hooks(HeadlessHooks hooks) { HooksStore() = std::move(hooks); }
-const HeadlessHooks& headless_hooks() { return HooksStore(); }
+void set_headless_hooks(HeadlessHooks hooks) {
+  HooksStore() = std::move(hooks);
+}
+const HeadlessHooks& headless_hooks() {
+  return HooksStore();
+}
 
 // ---------------------------------------------------------------- helpers
 
@@ -41,8 +45,12 @@ namespace {
 
 constexpr double kMaxAdvanceSeconds = 86400;
 
-RunResult Bad(std::string message) { return {2, std::move(message)}; }
-RunResult Fail(std::string message) { return {1, std::move(message)}; }
+RunResult Bad(std::string message) {
+  return {2, std::move(message)};
+}
+RunResult Fail(std::string message) {
+  return {1, std::move(message)};
+}
 
 // A float as the shortest decimal that reads back as the same float, held in
 // a double so the JSON writer prints that decimal and not float noise.
@@ -63,7 +71,9 @@ std::string Hex(const Color& c) {
   return fmt::format("{:02X}{:02X}{:02X}{:02X}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
-nlohmann::json Vec(const Vec3& v) { return nlohmann::json::array({Clean(v.x), Clean(v.y), Clean(v.z)}); }
+nlohmann::ordered_json Vec(const Vec3& v) {
+  return nlohmann::ordered_json::array({Clean(v.x), Clean(v.y), Clean(v.z)});
+}
 
 // "\n" becomes a line break, "\\" a backslash; other text stays as written.
 std::string Unescape(std::string_view s) {
@@ -162,7 +172,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
     Paths::use_platform_dirs();
   else
     Paths::use_data_dir(options_.data_dir);
-  InstallHeadlessServices();
+  fakes_ = install_fakes();
   Resources::clear();
   const auto& hooks = headless_hooks();
   if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
@@ -172,9 +182,13 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
   }
 }
 
-Harness::~Harness() { ShutdownHeadless(); }
+Harness::~Harness() {
+  ShutdownHeadless();
+}
 
-std::ostream& Harness::output() { return out_ ? *out_ : std::cout; }
+std::ostream& Harness::output() {
+  return out_ ? *out_ : std::cout;
+}
 
 void Harness::advance(double seconds) {
   advance_frames(static_cast<uint64_t>(std::llround(seconds / kFrameSeconds)));
@@ -214,8 +228,9 @@ std::string Harness::path_of(const Node* n) {
   const Node* scene = engine.scene();
   std::vector<const Node*> chain;
   bool in_scene = false;
+  // The scene root itself gets its path from the root, which reads better than "".
   for (const Node* p = n; p; p = p->parent()) {
-    if (p == scene) {
+    if (p == scene && p != n) {
       in_scene = true;
       break;
     }
@@ -259,7 +274,9 @@ bool Harness::drag(std::string_view path) {
   if (n) Engine::get().drag(n);
   return n;
 }
-void Harness::back_key() { Engine::get().back_key(); }
+void Harness::back_key() {
+  Engine::get().back_key();
+}
 
 bool Harness::type(std::string_view path, const std::string& text) {
   Node* n = find(path);
@@ -289,8 +306,8 @@ bool Harness::text_of(const Node* n, std::string& out) {
   return false;
 }
 
-nlohmann::json Harness::dump_node(const Node* n) {
-  nlohmann::json j;
+nlohmann::ordered_json Harness::dump_node(const Node* n) {
+  nlohmann::ordered_json j;
   j["name"] = n->name();
   j["path"] = path_of(n);
   j["active_self"] = n->active_self();
@@ -303,7 +320,7 @@ nlohmann::json Harness::dump_node(const Node* n) {
   std::string text;
   if (text_of(n, text)) j["text"] = text;
   if (auto* img = n->get<ImageView>()) {
-    j["sprite"] = img->sprite ? nlohmann::json(img->sprite->name) : nlohmann::json(nullptr);
+    j["sprite"] = img->sprite ? nlohmann::ordered_json(img->sprite->name) : nlohmann::ordered_json(nullptr);
     j["tint"] = Hex(img->tint);
     j["fill"] = Clean(img->fill_amount);
   }
@@ -312,19 +329,21 @@ nlohmann::json Harness::dump_node(const Node* n) {
     j["value"] = Clean(s->value());
   else if (auto* sb = n->get<Scrollbar>())
     j["value"] = Clean(sb->value);
-  nlohmann::json kids = nlohmann::json::array();
+  nlohmann::ordered_json kids = nlohmann::ordered_json::array();
   for (auto& c : n->children())
     if (!c->destroyed()) kids.push_back(dump_node(c.get()));
   j["children"] = std::move(kids);
   return j;
 }
 
-nlohmann::json Harness::dump_json(std::string_view path) const {
+nlohmann::ordered_json Harness::dump_json(std::string_view path) const {
   const Node* n = path.empty() ? Engine::get().root() : find(path);
-  return n ? dump_node(n) : nlohmann::json(nullptr);
+  return n ? dump_node(n) : nlohmann::ordered_json(nullptr);
 }
 
-std::string Harness::prefs_json() const { return PreferenceStore::instance().to_json(); }
+std::string Harness::prefs_json() const {
+  return PreferenceStore::instance().to_json();
+}
 
 bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
   auto& engine = Engine::get();
@@ -439,7 +458,8 @@ std::vector<LineHandler> MakeHandlers() {
                }});
   t.push_back({"clock", "clock YYYY-MM-DDTHH:MM:SS", 1, 1, false, [](Harness&, const Args& a) {
                  DateTime dt;
-                 if (!ParseIsoDateTime(a[0], dt)) return Bad(fmt::format("'{}' is not a date and time", a[0]));
+                 if (!ParseIsoDateTime(a[0], dt))
+                   return Bad(fmt::format("'{}' is not a date and time", a[0]));
                  Engine::get().clock().set_local_now(dt);
                  return RunResult{};
                }});

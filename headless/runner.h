@@ -35,6 +35,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "headless/fakes.h"
 #include "platform/node.h"
 
 namespace eng {
@@ -98,8 +99,8 @@ class Harness {
   bool type(std::string_view path, const std::string& text);  // false: no such text input
   // The node's text: its Text, else its TextInput; empty optional-like "" with has_text false.
   static bool text_of(const Node* n, std::string& out);
-  nlohmann::json dump_json(std::string_view path = {}) const;
-  static nlohmann::json dump_node(const Node* n);
+  nlohmann::ordered_json dump_json(std::string_view path = {}) const;
+  static nlohmann::ordered_json dump_node(const Node* n);
   std::string prefs_json() const;
 
   // Game start-up pieces (the constructor calls them as options say; the simulator too).
@@ -111,9 +112,12 @@ class Harness {
 
   static const std::vector<LineHandler>& line_handlers();
   const HarnessOptions& options() const { return options_; }
+  // The service fakes this run installed.
+  FakeServices& fakes() { return fakes_; }
 
  private:
   HarnessOptions options_;
+  FakeServices fakes_;
   std::ostream* out_ = nullptr;
 };
 

@@ -7,8 +7,6 @@
 
 namespace eng {
 
-// Installs the scriptable fakes of every platform service.
-void InstallHeadlessServices();
 // Ends the run's game objects and the hand history, fakes last.
 void ShutdownHeadless();
 // Appends the fake-steering lines to the handler table.

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "headless/options.h"
@@ -19,7 +20,7 @@ namespace eng {
 struct SimStats {
   int tables = 0;
   int rounds = 0;
-  double seconds = 0;  // wall time
+  double seconds = 0;          // wall time
   double virtual_seconds = 0;  // game time played
   int topups = 0;
   std::string error;  // empty unless a table could not be played to its end
@@ -37,6 +38,24 @@ struct SimConfig {
 };
 
 SimConfig SimConfigFrom(const AppOptions& options);
+
+// The game started headless for simulation (one at a time, like Harness).
+// Without a data folder it works in a temporary one of its own, removed at
+// the end, so simulated wins and losses never reach the player's saved game.
+class Simulator {
+ public:
+  explicit Simulator(const SimConfig& config);
+  ~Simulator();
+  // Plays one table to its payout; false (stats().error says why) when it got stuck.
+  bool play_table();
+  const SimStats& stats() const;  // seconds: wall time since construction
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Plays config.tables tables, stopping at the first that gets stuck.
 SimStats Simulate(const SimConfig& config);
 
 // --sim: simulates and prints {"tables":N,"rounds":R,"seconds":S,"tables_per_second":T}.

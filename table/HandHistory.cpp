@@ -172,7 +172,8 @@ void HandHistory::OnTablePaid(const std::array<float, 4>& totals, const std::vec
                               const std::array<double, 4>& chips, bool topup) {
   if (!file_) return;
   std::string line = fmt::format(
-      "{{\"type\":\"table\",\"table\":{},\"totals\":{},\"winners\":{},\"prize\":{},\"chips\":{},\"topup\":{}}}\n",
+      "{{\"type\":\"table\",\"table\":{},\"totals\":{},\"winners\":{},\"prize\":{},\"chips\":{},\"topup\":{}}"
+      "}\n",
       table_, Array(totals, [](float v) { return Float(v); }),
       Array(winners, [](int s) { return std::to_string(s); }), prize,
       Array(chips, [](double c) { return Chips(c); }), topup ? "true" : "false");

@@ -14,8 +14,8 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(r.options.mode, RunMode::Desktop);
   EXPECT_FALSE(r.options.seed);
 
-  r = ParseCommandLine({"--headless", "--script", "a.txt", "--seed", "42", "--data-dir", "/tmp/d", "--history",
-                        "h.jsonl"});
+  r = ParseCommandLine(
+      {"--headless", "--script", "a.txt", "--seed", "42", "--data-dir", "/tmp/d", "--history", "h.jsonl"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.mode, RunMode::Headless);
   EXPECT_EQ(r.options.script, "a.txt");

@@ -116,7 +116,8 @@ TEST_F(ScriptTest, ExpectFailuresStopWithCode1AndSayWhatWasFound) {
 
   r = h_->run_script("expect-active Hidden/Inner true\n");
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.message.find("line 1: expect-active Hidden/Inner: expected true, found false"), std::string::npos)
+  EXPECT_NE(r.message.find("line 1: expect-active Hidden/Inner: expected true, found false"),
+            std::string::npos)
       << r.message;
 
   r = h_->run_script("expect-active Gone false\n");
@@ -195,7 +196,9 @@ TEST_F(ScriptTest, DumpIsOneLineOfJsonWithTheNodeFields) {
         EXPECT_EQ(n["children"][0]["active_self"], true);
         EXPECT_EQ(n["children"][0]["active"], false);
       }
-      if (n["path"] == "Slider") EXPECT_EQ(n["value"], 4);
+      if (n["path"] == "Slider") {
+        EXPECT_EQ(n["value"], 4);
+      }
       if (n["path"] == "Faded") {
         EXPECT_EQ(n["opacity"], 0.5);
         EXPECT_EQ(n["children"][0]["opacity_self"], 0.5);
@@ -220,7 +223,8 @@ TEST_F(ScriptTest, PathsFromTheSceneOrFromTheRoot) {
 
 TEST_F(ScriptTest, PrefsPrintsTheStoreAndScreenshotWithoutRendererGoesOn) {
   ASSERT_TRUE(h_->run_script("prefs\nscreenshot shot.png\n").ok());
-  EXPECT_NO_THROW((void)nlohmann::json::parse(out_.str()));
+  auto prefs = nlohmann::json::parse(out_.str(), nullptr, false);
+  EXPECT_TRUE(prefs.is_object()) << out_.str();
   EXPECT_FALSE(std::filesystem::exists("shot.png"));
 }
 
@@ -230,8 +234,8 @@ TEST(AutoStake, DearestBetBelowAFifthOfTheBalance) {
     double balance;
     int index;
   };
-  const Case cases[] = {{0, 0}, {10000, 0}, {10001, 0}, {25000, 0}, {25001, 1}, {50000, 2},
-                        {75001, 3}, {750000, 6}, {750001, 7}, {1e12, 7}};
+  const Case cases[] = {{0, 0},     {10000, 0}, {10001, 0},  {25000, 0},  {25001, 1},
+                        {50000, 2}, {75001, 3}, {750000, 6}, {750001, 7}, {1e12, 7}};
   for (const auto& c : cases) EXPECT_EQ(eng::AutoStakeIndex(c.balance, bets), c.index) << c.balance;
 }
 
