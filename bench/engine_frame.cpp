@@ -27,7 +27,8 @@ void build_load(int n) {
     a.time = 1e6f;  // runs for the whole benchmark
     a.easetype = static_cast<Ease>(i % kEaseCount);
     TweenService::ScaleTo(node, a);
-    scheduler().invoke(owner, 1e6 + i, [] {}, "later");
+    scheduler().invoke(
+        owner, 1e6 + i, [] {}, "later");
   }
   Engine::get().step_frame();  // behaviours start
 }
@@ -63,7 +64,8 @@ void BM_InvokeThenCancel(benchmark::State& state) {
   build_load(1000);
   auto* owner = Engine::get().scene()->child(0)->get<Owner>();
   for (auto _ : state) {
-    scheduler().invoke(owner, 2.0, [] {}, "timeout");
+    scheduler().invoke(
+        owner, 2.0, [] {}, "timeout");
     scheduler().cancel_invoke(owner, "timeout");
   }
   Engine::reset(std::make_unique<VirtualClock>());

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int64_t kDay = 86400;
 
-bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int days_in_month(int y, int m) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -141,7 +143,9 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
   return t;
 }
 
-DateTime DateTime::parse_or_min(std::string_view text) { return parse(text).value_or(min_value()); }
+DateTime DateTime::parse_or_min(std::string_view text) {
+  return parse(text).value_or(min_value());
+}
 
 DateTime Clock::local_now() const {
   if (set_value_) {
@@ -162,7 +166,8 @@ int64_t Clock::system_local_seconds() const {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
   if (!localtime_r(&t, &tm)) return DateTime{1970, 1, 1, 0, 0, 0}.to_seconds() + t;
-  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59)}
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour,        tm.tm_min,     std::min(tm.tm_sec, 59)}
       .to_seconds();
 }
 
@@ -180,7 +185,9 @@ double steady_seconds() {
 
 RealClock::RealClock() : start_(steady_seconds()) {}
 
-double RealClock::now() const { return steady_seconds() - start_; }
+double RealClock::now() const {
+  return steady_seconds() - start_;
+}
 
 void RealClock::begin_frame() {
   const double t = now();

@@ -26,10 +26,9 @@ bool named_color(std::string_view name, Color& out) {
     uint8_t r, g, b;
   };
   static constexpr Named kNames[] = {
-      {"black", 0, 0, 0},       {"blue", 0, 0, 255},       {"red", 255, 0, 0},
-      {"green", 0, 128, 0},     {"white", 255, 255, 255},  {"yellow", 255, 255, 0},
-      {"grey", 128, 128, 128},  {"gray", 128, 128, 128},   {"orange", 255, 165, 0},
-      {"cyan", 0, 255, 255},    {"magenta", 255, 0, 255},
+      {"black", 0, 0, 0},       {"blue", 0, 0, 255},     {"red", 255, 0, 0},       {"green", 0, 128, 0},
+      {"white", 255, 255, 255}, {"yellow", 255, 255, 0}, {"grey", 128, 128, 128},  {"gray", 128, 128, 128},
+      {"orange", 255, 165, 0},  {"cyan", 0, 255, 255},   {"magenta", 255, 0, 255},
   };
   if (!name.empty() && name.front() == '#') {
     const std::string_view hex = name.substr(1);
@@ -63,8 +62,10 @@ std::vector<Text::Run> Text::runs() const {
   std::string cur;
   auto flush = [&] {
     if (cur.empty()) return;
-    if (!out.empty() && out.back().color == stack.back()) out.back().text += cur;
-    else out.push_back({cur, stack.back()});
+    if (!out.empty() && out.back().color == stack.back())
+      out.back().text += cur;
+    else
+      out.push_back({cur, stack.back()});
     cur.clear();
   };
   static constexpr std::string_view kOpen = "<color=", kClose = "</color>";
@@ -83,7 +84,8 @@ std::vector<Text::Run> Text::runs() const {
         Color c;
         if (end != std::string_view::npos) {
           std::string_view name = s.substr(i + kOpen.size(), end - i - kOpen.size());
-          if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') && name.back() == name.front())
+          if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
+              name.back() == name.front())
             name = name.substr(1, name.size() - 2);
           if (named_color(name, c)) {
             flush();
@@ -164,7 +166,9 @@ SoundSink& sink() {
 }
 }  // namespace
 
-void set_sound_sink(SoundSink s) { sink() = std::move(s); }
+void set_sound_sink(SoundSink s) {
+  sink() = std::move(s);
+}
 
 void SoundPlayer::play(const std::string& clip) {
   played.push_back(clip);

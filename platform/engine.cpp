@@ -76,13 +76,19 @@ void node_freed(Node* n) {
   if (it != d.end()) d.erase(it);
 }
 
-Scheduler* engine_scheduler() { return g_engine ? &g_engine->scheduler() : nullptr; }
-Tweens* engine_tweens() { return g_engine ? &g_engine->tweens() : nullptr; }
+Scheduler* engine_scheduler() {
+  return g_engine ? &g_engine->scheduler() : nullptr;
+}
+Tweens* engine_tweens() {
+  return g_engine ? &g_engine->tweens() : nullptr;
+}
 void note_tree_changed() {
   g_tree_changed = true;
   ++g_tree_epoch;
 }
-unsigned long tree_epoch() { return g_tree_epoch; }
+unsigned long tree_epoch() {
+  return g_tree_epoch;
+}
 
 }  // namespace detail
 
@@ -122,19 +128,35 @@ void Engine::reset(std::unique_ptr<Clock> clock) {
   g_engine->setup(std::move(clock));
 }
 
-Node* Engine::root() { return impl_->root.get(); }
-Node* Engine::scene() { return impl_->scene; }
-const std::string& Engine::scene_name() const { return impl_->scene_name; }
-Clock& Engine::clock() { return *impl_->clock; }
-Scheduler& Engine::scheduler() { return impl_->scheduler; }
-Tweens& Engine::tweens() { return impl_->tweens; }
-double Engine::now() const { return impl_->clock->now(); }
+Node* Engine::root() {
+  return impl_->root.get();
+}
+Node* Engine::scene() {
+  return impl_->scene;
+}
+const std::string& Engine::scene_name() const {
+  return impl_->scene_name;
+}
+Clock& Engine::clock() {
+  return *impl_->clock;
+}
+Scheduler& Engine::scheduler() {
+  return impl_->scheduler;
+}
+Tweens& Engine::tweens() {
+  return impl_->tweens;
+}
+double Engine::now() const {
+  return impl_->clock->now();
+}
 
 void Engine::register_scene(const std::string& name, SceneBuilder builder) {
   impl_->scenes[name] = std::move(builder);
 }
 
-bool Engine::has_scene(const std::string& name) const { return impl_->scenes.count(name) > 0; }
+bool Engine::has_scene(const std::string& name) const {
+  return impl_->scenes.count(name) > 0;
+}
 
 void Engine::load_scene(const std::string& name) {
   if (!has_scene(name)) {
@@ -195,7 +217,9 @@ void collect_active(Node* n, std::vector<Behaviour*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_active(n->child(i), out);
 }
 
-bool runnable(Behaviour* b) { return b->alive() && b->enabled && b->node()->active_in_hierarchy(); }
+bool runnable(Behaviour* b) {
+  return b->alive() && b->enabled && b->node()->active_in_hierarchy();
+}
 
 }  // namespace
 
@@ -276,8 +300,8 @@ void Engine::step_to_next_event(double max_seconds) {
     return;
   }
   const double now = vc->now();
-  const uint64_t max_frames =
-      std::max<uint64_t>(1, static_cast<uint64_t>(std::floor(std::max(0.0, max_seconds) / kFrameSeconds + 1e-6)));
+  const uint64_t max_frames = std::max<uint64_t>(
+      1, static_cast<uint64_t>(std::floor(std::max(0.0, max_seconds) / kFrameSeconds + 1e-6)));
   uint64_t frames = max_frames;
   bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
   if (!needs_next_frame) {
@@ -298,7 +322,8 @@ void Engine::step_to_next_event(double max_seconds) {
     if (std::isfinite(next)) {
       const double ahead = (next - now) / kFrameSeconds;
       const double whole = std::ceil(ahead - 1e-6);
-      frames = std::clamp<uint64_t>(whole < 1 ? 1 : static_cast<uint64_t>(std::min(whole, 1e15)), 1, max_frames);
+      frames =
+          std::clamp<uint64_t>(whole < 1 ? 1 : static_cast<uint64_t>(std::min(whole, 1e15)), 1, max_frames);
     }
   }
   vc->advance_frames(frames);
@@ -316,7 +341,9 @@ bool Engine::take_dirty() {
   return d;
 }
 
-void Engine::mark_dirty() { impl_->dirty = true; }
+void Engine::mark_dirty() {
+  impl_->dirty = true;
+}
 
 // ---- Input ----
 
@@ -350,7 +377,9 @@ Vec2 centre(Node* n) {
 
 }  // namespace
 
-Node* Engine::hit_test(Vec2 p) { return hit(impl_->root.get(), p); }
+Node* Engine::hit_test(Vec2 p) {
+  return hit(impl_->root.get(), p);
+}
 
 void Engine::pointer_down(Vec2 p, int id) {
   Impl& m = *impl_;

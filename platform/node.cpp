@@ -96,12 +96,30 @@ void collect_subtree(Node* n, std::vector<Node*>& out) {
 
 }  // namespace
 
-Component::~Component() { *alive_ = false; }
+Component::~Component() {
+  *alive_ = false;
+}
 
-Node::Node(std::string name) : name_(std::move(name)) { detail::note_tree_changed(); }
+Node::Node(std::string name) : name_(std::move(name)) {
+  detail::note_tree_changed();
+}
 
 Node::~Node() {
-  if (!destroyed_) mark_destroyed();
+  if (!destroyed_) {
+    mark_destroyed();
+  } else {
+    // Behaviours attached after destroy() (an OnDestroy adding one) still get their OnDestroy.
+    Scheduler* sched = detail::engine_scheduler();
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (!c->alive()) continue;
+      if (Behaviour* b = c->as_behaviour()) {
+        if (b->awoken) b->OnDestroy();
+        if (sched) sched->forget(b);
+      }
+      *c->alive_ = false;
+    }
+  }
   detail::node_freed(this);
   // Children first: their components may point at ours.
   children_.clear();

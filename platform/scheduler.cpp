@@ -33,7 +33,9 @@ int64_t to_tick(double seconds) {
   return std::llround(t);
 }
 
-double clean_delay(double d) { return (d == d && d > 0) ? d : 0; }
+double clean_delay(double d) {
+  return (d == d && d > 0) ? d : 0;
+}
 
 }  // namespace
 
@@ -68,7 +70,7 @@ struct Scheduler::Impl {
     bool running = false;  // a step being resumed right now
     bool killed = false;   // a running step whose owner went; destroyed when it suspends
     bool queued = false;   // has a heap entry of the current generation
-    uint32_t gen = 1;  // never 0, so an id of 0 means "none"
+    uint32_t gen = 1;      // never 0, so an id of 0 means "none"
     Behaviour* owner = nullptr;
     std::weak_ptr<bool> owner_alive;
     int64_t every = 0;  // ticks, repeats
@@ -84,9 +86,7 @@ struct Scheduler::Impl {
     uint32_t gen;
   };
   // std heap functions build a max-heap: "later" compares as less-urgent.
-  static bool later(const Entry& a, const Entry& b) {
-    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-  }
+  static bool later(const Entry& a, const Entry& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
 
   std::vector<Item> items;
   std::vector<uint32_t> free_slots;
@@ -176,9 +176,9 @@ struct Scheduler::Impl {
 
   void maybe_compact() {
     if (stale < 64 || stale < live * 2) return;
-    heap.erase(std::remove_if(heap.begin(), heap.end(),
-                              [&](const Entry& e) { return items[e.slot].gen != e.gen; }),
-               heap.end());
+    heap.erase(
+        std::remove_if(heap.begin(), heap.end(), [&](const Entry& e) { return items[e.slot].gen != e.gen; }),
+        heap.end());
     std::make_heap(heap.begin(), heap.end(), later);
     stale = 0;
   }
@@ -201,8 +201,10 @@ struct Scheduler::Impl {
     size_t n = 0;
     for (uint32_t s : o->second)
       if (pred(items[s])) {
-        if (n < 16) small[n++] = s;
-        else big.push_back(s);
+        if (n < 16)
+          small[n++] = s;
+        else
+          big.push_back(s);
       }
     for (size_t i = 0; i < n; ++i) release(small[i]);
     for (uint32_t s : big) release(s);
@@ -214,13 +216,24 @@ struct Scheduler::Impl {
 
 thread_local Scheduler* t_current = nullptr;
 
+// Sets the scheduler that waits report to, restoring the outer one even if a callback throws.
+struct CurrentScheduler {
+  explicit CurrentScheduler(Scheduler* s) : outer(t_current) { t_current = s; }
+  ~CurrentScheduler() { t_current = outer; }
+  Scheduler* outer;
+};
+
 Scheduler::Impl* Scheduler::impl() {
   if (!impl_) impl_ = std::make_shared<Impl>();
   return impl_.get();
 }
-const Scheduler::Impl* Scheduler::impl() const { return const_cast<Scheduler*>(this)->impl(); }
+const Scheduler::Impl* Scheduler::impl() const {
+  return const_cast<Scheduler*>(this)->impl();
+}
 
-void Scheduler::set_clock(const Clock* clock) { impl()->clock = clock; }
+void Scheduler::set_clock(const Clock* clock) {
+  impl()->clock = clock;
+}
 
 uint64_t Scheduler::invoke(Behaviour* owner, double delay, Fn fn, std::string name) {
   Impl& m = *impl();
@@ -249,8 +262,8 @@ void Scheduler::cancel_invoke(Behaviour* owner) {
 }
 
 void Scheduler::cancel_invoke(Behaviour* owner, const std::string& name) {
-  impl()->release_owned(
-      owner, [&](const Impl::Item& it) { return it.kind != Impl::Kind::Step && it.name == name; });
+  impl()->release_owned(owner,
+                        [&](const Impl::Item& it) { return it.kind != Impl::Kind::Step && it.name == name; });
 }
 
 bool Scheduler::is_invoking(Behaviour* owner) const {
@@ -282,16 +295,14 @@ void Scheduler::start(Behaviour* owner, Step step) {
   const uint32_t s = m.alloc(Impl::Kind::Step, owner);
   m.items[s].handle = h;
   h.promise().step_id = (uint64_t{m.items[s].gen} << 32) | s;
-  Scheduler* outer = t_current;
-  t_current = this;
+  CurrentScheduler current(this);
   m.resume(s);
-  t_current = outer;
 }
 
 void Scheduler::Impl::resume(uint32_t slot) {
   Step::Handle h = items[slot].handle;
   items[slot].running = true;
-  h.resume();  // waits reach this scheduler through t_current
+  h.resume();              // waits reach this scheduler through t_current
   Item& it = items[slot];  // the pool may have grown during the step
   it.running = false;
   if (it.killed || h.done()) {
@@ -344,8 +355,7 @@ void Scheduler::run_due(double now) {
   Impl& m = *impl();
   m.last_now = now;
   const int64_t now_tick = to_tick(now);
-  Scheduler* outer = t_current;
-  t_current = this;
+  CurrentScheduler current(this);
   size_t runs = 0;
   while (true) {
     m.drop_stale_top();
@@ -390,7 +400,6 @@ void Scheduler::run_due(double now) {
         break;
     }
   }
-  t_current = outer;
 }
 
 double Scheduler::next_due() const {
@@ -400,7 +409,9 @@ double Scheduler::next_due() const {
   return static_cast<double>(m.heap.front().due) / kTicksPerSecond;
 }
 
-size_t Scheduler::pending() const { return impl()->live; }
+size_t Scheduler::pending() const {
+  return impl()->live;
+}
 
 void Scheduler::clear() {
   Impl& m = *impl();

@@ -29,8 +29,10 @@ void Resources::add(const std::string& folder, SpritePtr sprite) {
   auto& v = folders()[folder];
   auto it = std::lower_bound(v.begin(), v.end(), sprite->name,
                              [](const SpritePtr& s, const std::string& n) { return s->name < n; });
-  if (it != v.end() && (*it)->name == sprite->name) *it = std::move(sprite);  // a redraw replaces it
-  else v.insert(it, std::move(sprite));
+  if (it != v.end() && (*it)->name == sprite->name)
+    *it = std::move(sprite);  // a redraw replaces it
+  else
+    v.insert(it, std::move(sprite));
 }
 
 std::vector<SpritePtr> Resources::load_all(const std::string& folder) {
@@ -42,10 +44,13 @@ SpritePtr Resources::find(const std::string& folder, const std::string& name) {
   auto it = folders().find(folder);
   if (it == folders().end()) return nullptr;
   auto& v = it->second;
-  auto f = std::lower_bound(v.begin(), v.end(), name, [](const SpritePtr& s, const std::string& n) { return s->name < n; });
+  auto f = std::lower_bound(v.begin(), v.end(), name,
+                            [](const SpritePtr& s, const std::string& n) { return s->name < n; });
   return f != v.end() && (*f)->name == name ? *f : nullptr;
 }
 
-void Resources::clear() { folders().clear(); }
+void Resources::clear() {
+  folders().clear();
+}
 
 }  // namespace eng

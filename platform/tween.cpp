@@ -17,9 +17,15 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double p3(double x) { return x * x * x; }
-double p4(double x) { return x * x * x * x; }
-double p5(double x) { return x * x * x * x * x; }
+double p3(double x) {
+  return x * x * x;
+}
+double p4(double x) {
+  return x * x * x * x;
+}
+double p5(double x) {
+  return x * x * x * x * x;
+}
 
 double out_bounce(double t) {
   constexpr double n = 7.5625, d = 2.75;
@@ -40,40 +46,64 @@ double out_bounce(double t) {
 double curve(Ease e, double t) {
   constexpr double kBack = 1.70158;
   switch (e) {
-    case Ease::easeInQuad: return t * t;
-    case Ease::easeOutQuad: return t * (2 - t);
-    case Ease::easeInOutQuad: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::easeInCubic: return t * t * t;
-    case Ease::easeOutCubic: return 1 - p3(1 - t);
-    case Ease::easeInOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - 4 * p3(1 - t);
-    case Ease::easeInQuart: return p4(t);
-    case Ease::easeOutQuart: return 1 - p4(1 - t);
-    case Ease::easeInOutQuart: return t < 0.5 ? 8 * p4(t) : 1 - 8 * p4(1 - t);
-    case Ease::easeInQuint: return p5(t);
-    case Ease::easeOutQuint: return 1 - p5(1 - t);
-    case Ease::easeInOutQuint: return t < 0.5 ? 16 * p5(t) : 1 - 16 * p5(1 - t);
-    case Ease::easeInSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::easeOutSine: return std::sin(t * kPi / 2);
-    case Ease::easeInOutSine: return (1 - std::cos(kPi * t)) / 2;
-    case Ease::easeInExpo: return t <= 0 ? 0 : std::exp2(10 * (t - 1));
-    case Ease::easeOutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
+    case Ease::easeInQuad:
+      return t * t;
+    case Ease::easeOutQuad:
+      return t * (2 - t);
+    case Ease::easeInOutQuad:
+      return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::easeInCubic:
+      return t * t * t;
+    case Ease::easeOutCubic:
+      return 1 - p3(1 - t);
+    case Ease::easeInOutCubic:
+      return t < 0.5 ? 4 * t * t * t : 1 - 4 * p3(1 - t);
+    case Ease::easeInQuart:
+      return p4(t);
+    case Ease::easeOutQuart:
+      return 1 - p4(1 - t);
+    case Ease::easeInOutQuart:
+      return t < 0.5 ? 8 * p4(t) : 1 - 8 * p4(1 - t);
+    case Ease::easeInQuint:
+      return p5(t);
+    case Ease::easeOutQuint:
+      return 1 - p5(1 - t);
+    case Ease::easeInOutQuint:
+      return t < 0.5 ? 16 * p5(t) : 1 - 16 * p5(1 - t);
+    case Ease::easeInSine:
+      return 1 - std::cos(t * kPi / 2);
+    case Ease::easeOutSine:
+      return std::sin(t * kPi / 2);
+    case Ease::easeInOutSine:
+      return (1 - std::cos(kPi * t)) / 2;
+    case Ease::easeInExpo:
+      return t <= 0 ? 0 : std::exp2(10 * (t - 1));
+    case Ease::easeOutExpo:
+      return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
     case Ease::easeInOutExpo:
       if (t <= 0) return 0;
       if (t >= 1) return 1;
       return t < 0.5 ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(10 - 20 * t)) / 2;
-    case Ease::easeInCirc: return 1 - std::sqrt(std::max(0.0, 1 - t * t));
-    case Ease::easeOutCirc: return std::sqrt(std::max(0.0, 1 - (t - 1) * (t - 1)));
+    case Ease::easeInCirc:
+      return 1 - std::sqrt(std::max(0.0, 1 - t * t));
+    case Ease::easeOutCirc:
+      return std::sqrt(std::max(0.0, 1 - (t - 1) * (t - 1)));
     case Ease::easeInOutCirc:
       return t < 0.5 ? (1 - std::sqrt(std::max(0.0, 1 - 4 * t * t))) / 2
                      : (1 + std::sqrt(std::max(0.0, 1 - (2 - 2 * t) * (2 - 2 * t)))) / 2;
-    case Ease::linear: return t;
+    case Ease::linear:
+      return t;
     case Ease::spring:
       // A damped overshoot that settles on the end.
       return (std::sin(t * kPi * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) * (1 + 1.2 * (1 - t));
-    case Ease::easeInBounce: return 1 - out_bounce(1 - t);
-    case Ease::easeOutBounce: return out_bounce(t);
-    case Ease::easeInOutBounce: return t < 0.5 ? (1 - out_bounce(1 - 2 * t)) / 2 : (1 + out_bounce(2 * t - 1)) / 2;
-    case Ease::easeInBack: return t * t * ((kBack + 1) * t - kBack);
+    case Ease::easeInBounce:
+      return 1 - out_bounce(1 - t);
+    case Ease::easeOutBounce:
+      return out_bounce(t);
+    case Ease::easeInOutBounce:
+      return t < 0.5 ? (1 - out_bounce(1 - 2 * t)) / 2 : (1 + out_bounce(2 * t - 1)) / 2;
+    case Ease::easeInBack:
+      return t * t * ((kBack + 1) * t - kBack);
     case Ease::easeOutBack: {
       const double u = t - 1;
       return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -137,9 +167,7 @@ struct Tween {
 
   double end() const { return start + std::max(0.0, time); }
 
-  bool target_gone() const {
-    return has_target && (target_alive.expired() || target->destroyed());
-  }
+  bool target_gone() const { return has_target && (target_alive.expired() || target->destroyed()); }
 
   Vec3 read() const {
     if (kind == Kind::Scale) return target->local_scale;
@@ -158,8 +186,10 @@ struct Tween {
     if (ax) p.x = v.x;
     if (ay) p.y = v.y;
     if (az) p.z = v.z;
-    if (islocal) target->local_position = p;
-    else target->set_world_position(p);
+    if (islocal)
+      target->local_position = p;
+    else
+      target->set_world_position(p);
   }
 
   void begin() {
@@ -304,6 +334,14 @@ void Tweens::update(double now) {
   Impl& m = *impl_;
   if (m.updating) return;  // a callback asking for a nested update: the outer one covers it
   m.updating = true;
+  // Ends the step even when a callback throws, so later tweens are not parked for ever.
+  struct Done {
+    Impl& m;
+    ~Done() {
+      m.updating = false;
+      m.compact();
+    }
+  } done_guard{m};
   m.finished.clear();
   // Indexes, and no growth of `list` while stepping: callbacks add to `incoming`.
   for (size_t i = 0; i < m.list.size(); ++i) {
@@ -333,8 +371,6 @@ void Tweens::update(double now) {
     std::function<void()> done = std::move(t.oncomplete);
     if (done) done();
   }
-  m.updating = false;
-  m.compact();
 }
 
 size_t Tweens::running() const {
@@ -373,8 +409,12 @@ void TweenService::ValueTo(Node* target, TweenArgs args) {
   e.tweens().add_value(target, std::move(args), e.now());
 }
 
-void TweenService::Stop(Node* target) { Engine::get().tweens().stop(target); }
+void TweenService::Stop(Node* target) {
+  Engine::get().tweens().stop(target);
+}
 
-bool TweenService::IsTweening(const Node* target) { return Engine::get().tweens().any_for(target); }
+bool TweenService::IsTweening(const Node* target) {
+  return Engine::get().tweens().any_for(target);
+}
 
 }  // namespace eng

@@ -51,11 +51,15 @@ TEST(Text, NamesNestingAndLiteralMarkup) {
     EXPECT_EQ(t.runs().size(), c.runs) << c.text;
   }
   Text t;
-  for (auto [name, color] : std::vector<std::pair<std::string, Color>>{
-           {"black", Color::rgba8(0, 0, 0)},       {"yellow", Color::rgba8(255, 255, 0)},
-           {"orange", Color::rgba8(255, 165, 0)},  {"cyan", Color::rgba8(0, 255, 255)},
-           {"magenta", Color::rgba8(255, 0, 255)}, {"white", Color::rgba8(255, 255, 255)},
-           {"\"red\"", Color::rgba8(255, 0, 0)},   {"#00ff00", Color::rgba8(0, 255, 0)}}) {
+  for (auto [name, color] :
+       std::vector<std::pair<std::string, Color>>{{"black", Color::rgba8(0, 0, 0)},
+                                                  {"yellow", Color::rgba8(255, 255, 0)},
+                                                  {"orange", Color::rgba8(255, 165, 0)},
+                                                  {"cyan", Color::rgba8(0, 255, 255)},
+                                                  {"magenta", Color::rgba8(255, 0, 255)},
+                                                  {"white", Color::rgba8(255, 255, 255)},
+                                                  {"\"red\"", Color::rgba8(255, 0, 0)},
+                                                  {"#00ff00", Color::rgba8(0, 255, 0)}}) {
     t.text = "<color=" + name + ">x</color>";
     ASSERT_EQ(t.runs().size(), 1u) << name;
     EXPECT_EQ(t.runs()[0].color, color) << name;

@@ -282,6 +282,15 @@ TEST_F(NodeTest, ATreeOutsideTheEngineFreesWithItsRoot) {
   Engine::get().step_frame();  // nothing left pending for the freed B
 }
 
+TEST_F(NodeTest, ABehaviourAddedToADestroyedNodeStillGetsItsOnDestroy) {
+  Node* n = scene()->create_child("N");
+  n->destroy();
+  n->add<Manager>();
+  EXPECT_NE(Manager::Inst, nullptr);
+  Engine::get().step_frame();
+  EXPECT_EQ(Manager::Inst, nullptr) << "no Inst may outlive its node";
+}
+
 TEST_F(NodeTest, ResetTearsTheTreeDown) {
   scene()->create_child("M")->add<Manager>();
   EXPECT_NE(Manager::Inst, nullptr);

@@ -124,10 +124,13 @@ TEST_F(SchedulerTest, CancellingFromInsideACallback) {
   sched().invoke(other, 0.1, [&] { log.push_back("b (cancelled)"); });
   sched().invoke(other, 0.3, [&] { log.push_back("c (cancelled)"); });
   int beats = 0;
-  sched().invoke_repeating(owner, 0.1, 0.1, [&] {
-    ++beats;
-    if (beats == 3) sched().cancel_invoke(owner, "beat");
-  }, "beat");
+  sched().invoke_repeating(
+      owner, 0.1, 0.1,
+      [&] {
+        ++beats;
+        if (beats == 3) sched().cancel_invoke(owner, "beat");
+      },
+      "beat");
   advance(1);
   EXPECT_EQ(log, Log{"a"});
   EXPECT_EQ(beats, 3);
@@ -137,8 +140,10 @@ TEST_F(SchedulerTest, CancellingFromInsideACallback) {
 
 TEST_F(SchedulerTest, AskAndCancelByName) {
   bool inside = true;
-  sched().invoke(owner, 0.5, [&] { inside = sched().is_invoking(owner, "once"); }, "once");
-  sched().invoke(owner, 0.5, [&] { log.push_back("other"); }, "other");
+  sched().invoke(
+      owner, 0.5, [&] { inside = sched().is_invoking(owner, "once"); }, "once");
+  sched().invoke(
+      owner, 0.5, [&] { log.push_back("other"); }, "other");
   EXPECT_TRUE(sched().is_invoking(owner));
   EXPECT_TRUE(sched().is_invoking(owner, "once"));
   EXPECT_FALSE(sched().is_invoking(owner, "missing"));
@@ -262,7 +267,8 @@ TEST_F(SchedulerTest, AThrowingStepIsLoggedAndEnds) {
 TEST_F(SchedulerTest, NextDueAndPending) {
   EXPECT_TRUE(std::isinf(sched().next_due()));
   sched().invoke(owner, 2, [] {});
-  const uint64_t id = sched().invoke(owner, 0.5, [] {}, "soon");
+  const uint64_t id = sched().invoke(
+      owner, 0.5, [] {}, "soon");
   EXPECT_NE(id, 0u);
   EXPECT_NEAR(sched().next_due(), 0.5, 1e-9);
   EXPECT_EQ(sched().pending(), 2u);
@@ -275,7 +281,8 @@ TEST_F(SchedulerTest, ManyCancelledItemsDoNotPileUp) {
   // A timeout re-armed on every event: cancelled entries are compacted away.
   for (int i = 0; i < 10000; ++i) {
     sched().cancel_invoke(owner, "timeout");
-    sched().invoke(owner, 100, [] {}, "timeout");
+    sched().invoke(
+        owner, 100, [] {}, "timeout");
   }
   EXPECT_EQ(sched().pending(), 1u);
   EXPECT_NEAR(sched().next_due(), 100, 1e-9);
