@@ -33,13 +33,14 @@ struct RoundState {
   RoundState() {
     for (auto& s : seats) s = std::make_shared<TableUserData>();
     for (auto& h : hands) h.reserve(13);
+    for (auto& s : seats) s->player_cards.reserve(13);
     trick.reserve(4);
   }
 
   // One whole round; returns the tricks made by seat 0 so nothing is optimised away.
   int Play() {
     Shuffle(deck);
-    DealToSeats(deck, hands);
+    DealToSeats(std::move(deck), hands);
     for (int s = 0; s < 4; ++s) {
       TableUserData& seat = *seats[s];
       seat.handDetail.Bid = 0;
@@ -53,14 +54,16 @@ struct RoundState {
       trick.clear();
       for (int k = 0; k < 4; ++k) {
         const int id = (leader + k) & 3;
-        CardPtr card = robot_rules::RobotChooseCard(robot_rules::MakeView(id, seats, trick, false));
+        const int pick = robot_rules::RobotChooseIndex(robot_rules::MakeView(id, seats, trick, false));
         CardList& hand = seats[id]->player_cards;
-        hand.erase(std::find(hand.begin(), hand.end(), card));
+        CardPtr card = std::move(hand[pick]);
+        hand.erase(hand.begin() + pick);
         card->_deckindex = id;
-        UpdateHighCard(trick, card);
+        UpdateHighCard(trick, std::move(card));
       }
       leader = TrickWinner(trick);
       ++seats[leader]->handDetail.Made;
+      for (auto& c : trick) deck.push_back(std::move(c));  // the deck is whole again after the round
     }
     for (int s = 0; s < 4; ++s) {
       HandData& h = seats[s]->handDetail;

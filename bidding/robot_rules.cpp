@@ -5,6 +5,8 @@
 // copied out once, at the end: a choice runs 52 times a round.
 #include "bidding/robot_rules.h"
 
+#include <limits>
+
 #include "platform/random.h"
 
 namespace robot_rules {
@@ -44,11 +46,16 @@ CardType SuitFrom(const CardList& list, unsigned mask, int _type) {
 }
 
 Pick Conditional(bool ishigh, const CardList& list, bool isAll) {
+  // ">=" / "<=": among equal values the later card in hand order wins. The
+  // first card that qualifies always beats the starting bound.
   Pick best = nullptr;
+  int bestValue = ishigh ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
   for (const auto& c : list) {
-    if (!isAll && !IsSide(*c)) continue;
-    // ">=" / "<=": among equal values the later card in hand order wins.
-    if (!best || (ishigh ? c->card_value >= (*best)->card_value : c->card_value <= (*best)->card_value)) best = &c;
+    const int v = c->card_value;
+    const bool ok = isAll | IsSide(*c);
+    const bool take = ok & (ishigh ? v >= bestValue : v <= bestValue);
+    best = take ? &c : best;
+    bestValue = take ? v : bestValue;
   }
   return best;
 }
@@ -103,33 +110,56 @@ Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {
   return Conditional(false, hand, false);
 }
 
+// One pass over the hand: the suits held, the first (lowest) card of each
+// suit, and the lowest card that beats the high card.
+struct HandScan {
+  unsigned held = 0;
+  Pick first[4] = {nullptr, nullptr, nullptr, nullptr};
+  Pick above = nullptr;
+
+  HandScan(const CardList& hand, const CARD& highCard) {
+    // Walked from the last card to the first, so the last write for a suit is
+    // its first card in hand order; no branch depends on the cards.
+    const CardType highType = highCard.card_type;
+    const int highValue = highCard.card_value;
+    for (size_t i = hand.size(); i-- > 0;) {
+      const CardPtr& c = hand[i];
+      const unsigned t = static_cast<unsigned>(c->card_type) & 3u;
+      first[t] = &c;
+      held |= 1u << t;
+      const bool beats = (c->card_type == highType) & (c->card_value > highValue);
+      above = beats ? &c : above;
+    }
+  }
+  Pick lowest(CardType t) const { return first[static_cast<unsigned>(t) & 3u]; }
+};
+
 Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, const CARD& highCard) {
   const CardType led = firstCard.card_type;
-  const unsigned held = SuitsHeld(hand);
+  const HandScan scan(hand, highCard);
+  const unsigned held = scan.held;
   if (Holds(held, static_cast<int>(led))) {
-    if (highCard.card_type == led && isThrowHighcardSolo(v))
-      if (Pick above = NextHigh(highCard, hand)) return above;
-    return FirstOfSuit(hand, led);
+    if (highCard.card_type == led && isThrowHighcardSolo(v) && scan.above) return scan.above;
+    return scan.lowest(led);
   }
   // Void in the led suit: a suit is drawn first, whatever happens next.
   const CardType d = SuitFrom(hand, held, -1);
-  if (led == CardType::K) return FirstOfSuit(hand, d);
+  if (led == CardType::K) return scan.lowest(d);
   const bool hasSpade = Holds(held, kSpade);
   if (highCard.card_type != CardType::K) {
-    if (hasSpade) return FirstOfSuit(hand, CardType::K);
-    return FirstOfSuit(hand, SuitFrom(hand, held, kSpade));
+    if (hasSpade) return scan.lowest(CardType::K);
+    return scan.lowest(SuitFrom(hand, held, kSpade));
   }
   if (hasSpade) {
-    if (isThrowHighcardSolo(v))
-      if (Pick above = NextHigh(highCard, hand)) return above;
-    if ((held & ~(1u << kSpade)) == 0) return FirstOfSuit(hand, CardType::K);
+    if (isThrowHighcardSolo(v) && scan.above) return scan.above;  // high card is a spade here
+    if ((held & ~(1u << kSpade)) == 0) return scan.lowest(CardType::K);
     CardType side;
     do {
       side = SuitFrom(hand, held, -1);
     } while (side == CardType::K);
-    return FirstOfSuit(hand, side);
+    return scan.lowest(side);
   }
-  return FirstOfSuit(hand, d);
+  return scan.lowest(d);
 }
 
 }  // namespace
@@ -192,9 +222,9 @@ CardPtr NextHighCard(const CARD& obj, const CardList& _list) { return Out(NextHi
 
 bool isHighCardAvail(const CARD& obj, const CardList& _list) { return NextHigh(obj, _list) != nullptr; }
 
-CardPtr RobotChooseCard(const RobotView& v) {
+int RobotChooseIndex(const RobotView& v) {
   const CardList& hand = v.hand();
-  if (hand.empty()) return nullptr;
+  if (hand.empty()) return -1;
   const CardList* trick = v.trick;
   Pick pick;
   if (!trick || trick->empty()) {
@@ -210,7 +240,12 @@ CardPtr RobotChooseCard(const RobotView& v) {
     pick = SoloTurn(v, hand, led, *high);
     if (!pick) pick = FirstOfSuit(hand, led.card_type);
   }
-  return pick ? *pick : hand.front();
+  return pick ? static_cast<int>(pick - hand.data()) : 0;
+}
+
+CardPtr RobotChooseCard(const RobotView& v) {
+  const int k = RobotChooseIndex(v);
+  return k < 0 ? nullptr : v.hand()[k];
 }
 
 }  // namespace robot_rules

@@ -35,6 +35,9 @@ RobotView MakeView(int id, const Seats& seats, const CardList& trick, bool isSpa
 // The card robot view.id plays, taken from its hand; null for an empty hand.
 // Changes nothing; draws from eng::Random only when void in the led suit.
 CardPtr RobotChooseCard(const RobotView& v);
+// Where that card sits in the hand (0-based); -1 for an empty hand. For callers
+// that move the card out of the hand themselves.
+int RobotChooseIndex(const RobotView& v);
 
 // Seat opposite: 0 -> 2, 1 -> 3, 2 -> 0, anything else -> 1.
 int GetOpponentIndex(int current);

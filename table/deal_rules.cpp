@@ -2,6 +2,8 @@
 #include "table/deal_rules.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -52,16 +54,53 @@ std::array<CardList, 4> DealToSeats(const std::vector<eng::SpritePtr>& shuffled)
   return hands;
 }
 
-void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands) {
+namespace {
+
+// Deals the first 52 entries of shuffled by position, each hand sorted; Take
+// gives a hand its card (a copy or a move).
+template <typename Take>
+void DealInto(const CardList& shuffled, std::array<CardList, 4>& hands, Take take) {
   for (auto& h : hands) h.clear();
-  for (size_t i = 0; i < shuffled.size() && i < 52; ++i) {
+  // A well-formed deck sorts itself by placing each card at its key (suit * 16
+  // + rank) in its seat's table; anything else (repeats, odd ranks) is dealt
+  // plainly and sorted.
+  size_t slot[4][64];
+  uint64_t used[4] = {0, 0, 0, 0};
+  bool bucketed = true;
+  const size_t n = std::min<size_t>(shuffled.size(), 52);
+  for (size_t i = 0; i < n; ++i) {
     CARD& c = *shuffled[i];
     c.card_Index = 0;
     c.isHigh = false;
     c._deckindex = 0;
-    hands[SeatOfPosition(i)].push_back(shuffled[i]);
+    const int seat = SeatOfPosition(i);
+    const int key = static_cast<int>(c.card_type) * 16 + c.card_value;
+    if (c.card_value < 0 || c.card_value > 15 || static_cast<unsigned>(c.card_type) > 3 ||
+        (used[seat] >> key) & 1u) {
+      bucketed = false;
+      continue;
+    }
+    used[seat] |= uint64_t{1} << key;
+    slot[seat][key] = i;
   }
+  if (bucketed) {
+    for (int s = 0; s < 4; ++s)
+      for (uint64_t m = used[s]; m; m &= m - 1) hands[s].push_back(take(slot[s][std::countr_zero(m)]));
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) hands[SeatOfPosition(i)].push_back(take(i));
   for (auto& h : hands) SortCardList(h);
+}
+
+}  // namespace
+
+void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands) {
+  DealInto(shuffled, hands, [&](size_t i) { return shuffled[i]; });
+}
+
+void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands) {
+  DealInto(shuffled, hands, [&](size_t i) { return std::move(shuffled[i]); });
+  shuffled.clear();
 }
 
 bool HasAceOfSpades(const CardList& hand) {

@@ -15,5 +15,8 @@ std::array<CardList, 4> DealToSeats(const std::vector<eng::SpritePtr>& shuffled)
 // The same deal over existing CARD records (simulator and benchmarks): the
 // cards are reused, their per-deal fields reset; hands are cleared first.
 void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands);
+// As above, moving the records out of shuffled (left empty): no reference
+// counts are touched, for the simulator's and benchmarks' hot loop.
+void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands);
 // The hand holds "K-14", the ace of spades.
 bool HasAceOfSpades(const CardList& hand);

@@ -12,7 +12,7 @@ const CARD* High(const CardList& trick) {
 
 }  // namespace
 
-void UpdateHighCard(CardList& trick, const CardPtr& card) {
+void UpdateHighCard(CardList& trick, CardPtr card) {
   bool high = true;
   if (const CARD* best = High(trick)) {
     if (card->card_type == best->card_type)
@@ -23,7 +23,7 @@ void UpdateHighCard(CardList& trick, const CardPtr& card) {
   if (high)
     for (auto& c : trick) c->isHigh = false;
   card->isHigh = high;
-  trick.push_back(card);
+  trick.push_back(std::move(card));
 }
 
 CardPtr HighCard(const CardList& trick) {
