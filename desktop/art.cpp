@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@ struct Registry {
   std::unique_ptr<FontCache> fonts;
   std::map<uint64_t, Pending> pending;  // by sprite id
   std::deque<uint64_t> order;           // drawing order for the warm-up
+  std::deque<Pending> refine;           // finer redraws of pictures first drawn coarse
   std::map<uint64_t, Slice> slices;
 };
 
@@ -52,6 +54,20 @@ void Lazy(const std::string& folder, const std::string& name, std::function<Bitm
   Resources::add(folder, s);
 }
 
+// Registers a picture drawn coarse on first use (quick) and finer soon after.
+void LazyRefined(const std::string& folder, const std::string& name, std::function<Bitmap()> first,
+                 std::function<Bitmap()> later) {
+  Registry& r = Reg();
+  auto s = Sprite::make(name, nullptr);
+  std::weak_ptr<Sprite> w = s;
+  r.pending[s->id] = {s, [w, first = std::move(first), later = std::move(later)] {
+                        Reg().refine.push_back({w, later});
+                        return first();
+                      }};
+  r.order.push_back(s->id);
+  Resources::add(folder, s);
+}
+
 void Eager(const std::string& folder, const std::string& name, Bitmap b) {
   Resources::add(folder, Sprite::make(name, std::make_shared<Bitmap>(std::move(b))));
 }
@@ -67,8 +83,10 @@ float Noise(int x, int y) {
 
 // ---- The table surface: a felt racetrack in a wooden rim on a dark room ----
 
-Bitmap DrawFelt() {
-  const int W = 1280, H = 720;  // smooth gradients: one art pixel per canvas unit is enough
+// k: art pixels per canvas unit. Left-right symmetric: the left half is
+// drawn and mirrored.
+Bitmap DrawFelt(float k) {
+  const int W = static_cast<int>(1280 * k), H = static_cast<int>(720 * k);
   Bitmap b;
   b.width = W;
   b.height = H;
@@ -77,16 +95,18 @@ Bitmap DrawFelt() {
   const Color room_in = Hex(0x163540), room_out = Hex(0x060F14);
   const Color felt_in = Hex(0x2F9459), felt_out = Hex(0x0F4A29);
   const Color wood_a = Hex(0x7A4621), wood_b = Hex(0x3E1F0C), wood_hi = Hex(0xB07A45);
+  const float aa = 0.5f / k;  // half a pixel, in units
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      float px = x + 0.5f, py = y + 0.5f;
+    for (int xp = 0; xp < (W + 1) / 2; ++xp) {
+      float px = (xp + 0.5f) / k, py = (y + 0.5f) / k;
+      const int x = static_cast<int>(px), yy = static_cast<int>(py);
       float qx = std::fabs(px - cx) - (hw - rad), qy = std::fabs(py - cy) - (hh - rad);
       float d = std::sqrt(std::max(qx, 0.f) * std::max(qx, 0.f) + std::max(qy, 0.f) * std::max(qy, 0.f)) +
                 std::min(std::max(qx, qy), 0.f) - rad;
       float ex = (px - 640) / 640, ey = (py - 360) / 360;
       float rr2 = ex * ex + ey * ey;
       Color c;
-      if (d > 0.5f) {  // the room, darkened near the table by its shadow
+      if (d > aa) {  // the room, darkened near the table by its shadow
         float sh = d < 90 ? std::exp(-d / 22.f) * 0.55f : 0.f;
         c = Mix(Mix(room_in, room_out, std::sqrt(rr2) * 0.8f), Hex(0x000000), sh);
       } else {
@@ -94,28 +114,28 @@ Bitmap DrawFelt() {
         Color wood = Mix(wood_a, wood_b, u);
         float hl = (u - 0.3f) * 7;
         wood = Mix(wood, wood_hi, std::exp(-hl * hl) * 0.55f);
-        float grain = Noise(x / 3, y / 3) * 0.025f + Noise(x, y) * 0.012f;
+        float grain = Noise(x / 3, yy / 3) * 0.025f + Noise(x, yy) * 0.012f;
         wood.r += grain, wood.g += grain * 0.7f, wood.b += grain * 0.4f;
-        c = Mix(Mix(room_in, room_out, std::sqrt(rr2) * 0.8f), wood, Clamp01(0.5f - d));
-        if (d < -rim + 0.5f) {
+        c = Mix(Mix(room_in, room_out, std::sqrt(rr2) * 0.8f), wood, Clamp01((aa - d) * k));
+        if (d < -rim + aa) {
           float fx = (px - 640) / 700, fy = (py - 320) / 420;
           Color felt = Mix(felt_in, felt_out, std::sqrt(fx * fx + fy * fy) * 1.25f);
           float inner = -d - rim;  // depth inside the felt
           float edge = 1 - Clamp01(inner / 34.f);
           felt = Mix(felt, Hex(0x04210F), edge * edge * 0.6f);
-          float n = Noise(x, y) * 0.022f;
+          float n = Noise(x, yy) * 0.022f;
           felt.r += n, felt.g += n, felt.b += n;
           float line = std::fabs(inner + rim - 70) - 0.8f;  // a faint line framing the play area
-          if (line < 1) felt = Mix(felt, Hex(0x6FD49A), Clamp01(0.5f - line) * 0.18f);
-          c = Mix(c, felt, Clamp01(0.5f - (d + rim)));
+          if (line < 2) felt = Mix(felt, Hex(0x6FD49A), Clamp01((aa - line) * k) * 0.18f);
+          c = Mix(c, felt, Clamp01((aa - (d + rim)) * k));
         }
       }
       float vig = 1 - 0.28f * rr2;
-      uint8_t* o = &b.rgba[(static_cast<size_t>(y) * W + x) * 4];
-      o[0] = static_cast<uint8_t>(Clamp01(c.r * vig) * 255);
-      o[1] = static_cast<uint8_t>(Clamp01(c.g * vig) * 255);
-      o[2] = static_cast<uint8_t>(Clamp01(c.b * vig) * 255);
-      o[3] = 255;
+      const uint8_t px8[4] = {static_cast<uint8_t>(Clamp01(c.r * vig) * 255),
+                              static_cast<uint8_t>(Clamp01(c.g * vig) * 255),
+                              static_cast<uint8_t>(Clamp01(c.b * vig) * 255), 255};
+      std::memcpy(&b.rgba[(static_cast<size_t>(y) * W + xp) * 4], px8, 4);
+      std::memcpy(&b.rgba[(static_cast<size_t>(y) * W + (W - 1 - xp)) * 4], px8, 4);
     }
   return b;
 }
@@ -271,7 +291,7 @@ void RegisterUi() {
   Registry& g = Reg();
   FontCache* f = g.fonts.get();
   const float s = g.scale;
-  Lazy("UI/", "felt", DrawFelt);
+  LazyRefined("UI/", "felt", [] { return DrawFelt(0.5f); }, [] { return DrawFelt(1); });
   Lazy("UI/", "cardBack", [s, f] { return DrawCardBack(s, f); });
   Lazy("UI/", "white", [] {
     Bitmap b;
@@ -388,6 +408,7 @@ void RegisterArt(float scale) {
   if (!g.fonts) g.fonts = std::make_unique<FontCache>();
   g.pending.clear();
   g.order.clear();
+  g.refine.clear();
   g.slices.clear();
   RegisterUi();
 
@@ -426,6 +447,11 @@ int WarmUpArt(double budget_seconds) {
   using Clock = std::chrono::steady_clock;
   Registry& g = Reg();
   const auto end = Clock::now() + std::chrono::duration<double>(budget_seconds);
+  while (!g.refine.empty() && Clock::now() < end) {
+    Pending job = std::move(g.refine.front());
+    g.refine.pop_front();
+    if (auto sp = job.sprite.lock()) sp->bitmap = std::make_shared<Bitmap>(job.draw());
+  }
   while (!g.order.empty() && Clock::now() < end) {
     uint64_t id = g.order.front();
     g.order.pop_front();
@@ -440,7 +466,7 @@ int WarmUpArt(double budget_seconds) {
   return PendingArt();
 }
 
-int PendingArt() { return static_cast<int>(Reg().pending.size()); }
+int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
 
 const Slice* SliceOf(const Sprite& s) {
   auto& m = Reg().slices;

@@ -3,6 +3,7 @@
 // corners; pips for 2..10, one large sign for the ace, a framed letter with a
 // crown for J, Q and K.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,17 @@ std::vector<Pt> PipLayout(int rank) {
   }
 }
 
-void CardBase(Painter& p) {
-  p.round_rect(0, 0, kW, kH, 7, Solid(Hex(0xA8A8A8)));
-  p.round_rect(1, 1, kW - 2, kH - 2, 6, VerticalGradient(0, Hex(0xFFFFFF), kH, Hex(0xF1EEE6)));
+// The blank card, drawn once per scale and copied under every face.
+const Bitmap& CardBase(float scale, FontCache* fonts) {
+  static std::map<float, Bitmap> bases;
+  auto it = bases.find(scale);
+  if (it == bases.end()) {
+    Painter p(kW, kH, scale, fonts);
+    p.round_rect(0, 0, kW, kH, 7, Solid(Hex(0xA8A8A8)));
+    p.round_rect(1, 1, kW - 2, kH - 2, 6, VerticalGradient(0, Hex(0xFFFFFF), kH, Hex(0xF1EEE6)));
+    it = bases.emplace(scale, p.take()).first;
+  }
+  return it->second;
 }
 
 void Crown(Painter& p, float cx, float top, int points, Color jewel) {
@@ -83,8 +92,7 @@ const char* SuitSign(char suit) {
 bool SuitIsRed(char suit) { return suit == 'L' || suit == 'F'; }
 
 Bitmap DrawCardFace(char suit, int rank, float scale, FontCache* fonts) {
-  Painter p(kW, kH, scale, fonts);
-  CardBase(p);
+  Painter p(CardBase(scale, fonts), scale, fonts);
   const Color ink = SuitIsRed(suit) ? kRed : kBlack;
   const char* sign = SuitSign(suit);
   const std::string label = RankLabel(rank);
@@ -135,8 +143,7 @@ Bitmap DrawCardFace(char suit, int rank, float scale, FontCache* fonts) {
 }
 
 Bitmap DrawCardBack(float scale, FontCache* fonts) {
-  Painter p(kW, kH, scale, fonts);
-  CardBase(p);
+  Painter p(CardBase(scale, fonts), scale, fonts);
   const float ix = 5, iy = 5, iw = kW - 10, ih = kH - 10;
   p.round_rect(ix, iy, iw, ih, 4, VerticalGradient(iy, Hex(0xB01E34), iy + ih, Hex(0x7C0E1F)));
   // Diagonal lattice, clipped to the inner panel.

@@ -1,4 +1,299 @@
+// The window, the loop and the game's start-up on the desktop; see desktop.h.
+//
+// The loop runs a frame per display refresh while anything moves (tweens,
+// particles, toasts, a timed step due within a frame or two) and otherwise
+// sleeps in SDL_WaitEventTimeout until the next due call, an input event or
+// a 0.1 s tick (the user's-turn cue counts frames; the clock counts the
+// display frames that passed while asleep, so the cue keeps its rhythm).
+// A frame is drawn only when the visible state of the tree changed.
 #include "desktop/desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "desktop/art.h"
+#include "desktop/input.h"
+#include "desktop/renderer.h"
+#include "desktop/sound.h"
+#include "desktop/startup.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/services.h"
+#include "table/AppHooks.h"
+#include "table/GS.h"
+
 namespace eng::desktop {
-int RunDesktop(const DesktopOptions&) { return 2; }
+namespace {
+
+constexpr double kIdleTick = 0.1;    // seconds between wake-ups when nothing is due
+constexpr double kBusyAhead = 0.04;  // something due this soon keeps frames running
+constexpr int kMinW = 480, kMinH = 270, kMaxSide = 16384;
+
+double SinceExecMs() {
+  // Process start from /proc (clock ticks since boot) against CLOCK_BOOTTIME.
+  std::string stat;
+  if (!read_text("/proc/self/stat", stat)) return -1;
+  size_t p = stat.rfind(')');
+  if (p == std::string::npos) return -1;
+  std::istringstream in(stat.substr(p + 2));
+  std::string f;
+  for (int i = 3; i <= 22 && in >> f; ++i) {
+  }
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  const double start = std::strtod(f.c_str(), nullptr) / sysconf(_SC_CLK_TCK);
+  return (ts.tv_sec + ts.tv_nsec * 1e-9 - start) * 1000.0;
 }
+
+}  // namespace
+
+WindowSettings LoadWindowSettings(const std::string& file) {
+  WindowSettings s;
+  std::string text;
+  if (!file_exists(file)) return s;
+  if (!read_text(file, text)) {
+    log::warn("window settings: cannot read " + file);
+    return s;
+  }
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log::warn("window settings: " + file + " is not a JSON object; using the defaults");
+    return s;
+  }
+  auto size = [&](const char* key, int def, int lo) {
+    if (!j.contains(key) || !j[key].is_number_integer()) return def;
+    long long v = j[key].get<long long>();
+    if (v < lo || v > kMaxSide) {
+      log::warn(fmt::format("window settings: {} = {} is out of range", key, v));
+      return def;
+    }
+    return static_cast<int>(v);
+  };
+  s.width = size("width", s.width, kMinW);
+  s.height = size("height", s.height, kMinH);
+  if (j.contains("fullscreen") && j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"].get<bool>();
+  return s;
+}
+
+bool SaveWindowSettings(const std::string& file, const WindowSettings& s) {
+  nlohmann::json j{{"width", s.width}, {"height", s.height}, {"fullscreen", s.fullscreen}};
+  return write_file_atomic(file, j.dump() + "\n");
+}
+
+// A clock on wall time whose frame count follows the display's refresh even
+// across the loop's sleeps, so frame-counted cues keep real-time rhythm.
+class DisplayClock : public Clock {
+ public:
+  explicit DisplayClock(double refresh_hz) : period_(1.0 / std::clamp(refresh_hz, 24.0, 360.0)) {}
+  double now() const override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  uint64_t frame() const override { return frame_; }
+  double delta() const override { return delta_; }
+  double period() const { return period_; }
+  void begin_frame() {
+    const double t = now();
+    const double elapsed = frame_ == 0 ? period_ : t - last_;
+    delta_ = elapsed;
+    last_ = t;
+    frame_ += std::max<uint64_t>(1, static_cast<uint64_t>(std::llround(elapsed / period_)));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double period_, last_ = 0, delta_ = 0;
+  uint64_t frame_ = 0;
+};
+
+int RunDesktop(const DesktopOptions& options) {
+  if (options.data_dir.empty()) Paths::use_platform_dirs();
+  else Paths::use_data_dir(options.data_dir);
+  const std::string settings_file = Paths::join(Paths::persistent_data(), "window.json");
+  WindowSettings ws = LoadWindowSettings(settings_file);
+
+  auto mark = [](const char* what) { log::info(fmt::format("desktop: {} at {:.1f} ms", what, SinceExecMs())); };
+  mark("start");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "quillane: cannot open a window: %s\n", SDL_GetError());
+    return 2;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (ws.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow("Quillane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ws.width,
+                                        ws.height, flags);
+  if (!window) {
+    std::fprintf(stderr, "quillane: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 2;
+  }
+  SDL_SetWindowMinimumSize(window, kMinW, kMinH);
+  mark("window");
+  SDL_Renderer* sdl = nullptr;
+  const char* want = std::getenv("QUILLANE_RENDERER");
+  // SDL's own software renderer by default: it starts in a few milliseconds
+  // (a GL context can take a hundred), keeps memory low, and draws exactly
+  // what the off-screen screenshots show. QUILLANE_RENDERER=accelerated asks for the GPU.
+  const bool accelerated = want && std::string(want) == "accelerated";
+  if (accelerated) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's own pixels, no GL behind them
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdl) {
+    std::fprintf(stderr, "quillane: cannot draw in the window: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 2;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl, &info);
+  const bool vsync = accelerated && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode{};
+  double refresh = 60;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 && mode.refresh_rate > 0)
+    refresh = mode.refresh_rate;
+  log::info(fmt::format("desktop: renderer {}, vsync {}, {} Hz", info.name, vsync, refresh));
+
+  mark("renderer");
+  Renderer renderer(sdl);
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(sdl, &out_w, &out_h);
+  renderer.set_output_size(out_w, out_h);
+
+  // Services, art and the game.
+  auto toasts = std::make_shared<DesktopToasts>();
+  // The audio device and the controllers open after the first frame: both
+  // can take tens of milliseconds to probe. Sounds asked for before are dropped.
+  Sound sound;
+  set_sound_sink([&sound](const std::string& clip) { sound.play(clip); });
+
+  mark("sound");
+  auto clock = std::make_unique<DisplayClock>(refresh);
+  DisplayClock* clk = clock.get();
+  bool quit = false;
+  StartupOptions so;
+  so.seed = options.seed.value_or(static_cast<uint64_t>(std::time(nullptr)));
+  so.history = options.history;
+  so.art_scale = std::clamp(out_h / kCanvasHeight, 1.f, 2.f);
+  so.toasts = toasts;
+  StartGame(std::move(clock), so, [&quit](const std::string&) { quit = true; });
+
+  mark("game");
+  Input input(
+      [&](float x, float y) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        const Viewport& v = renderer.viewport();
+        return v.to_canvas(x * v.width / std::max(1, ww), y * v.height / std::max(1, wh));
+      },
+      [&] {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return Vec2{static_cast<float>(ww), static_cast<float>(wh)};
+      });
+  renderer.add_overlay([&input](Renderer& r, double now) { input.draw_focus(r, now); });
+  renderer.add_overlay([toasts](Renderer& r, double now) { toasts->draw(r, now); });
+
+  Engine& engine = Engine::get();
+  const bool exit_after_first = std::getenv("QUILLANE_EXIT_AFTER_FIRST_FRAME") != nullptr;
+  uint64_t last_sig = 0;
+  bool force = true, first = true;
+  Node* last_focus = nullptr;
+
+  auto handle = [&](const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          SDL_GetRendererOutputSize(sdl, &out_w, &out_h);
+          renderer.set_output_size(out_w, out_h);
+          if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+            SDL_GetWindowSize(window, &ws.width, &ws.height);
+        }
+        force = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11) {
+          ws.fullscreen = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+          SDL_SetWindowFullscreen(window, ws.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          SaveWindowSettings(settings_file, ws);
+          force = true;
+        } else {
+          input.handle(e);
+        }
+        break;
+      default:
+        input.handle(e);
+    }
+  };
+
+  while (!quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (quit) break;
+    clk->begin_frame();
+    engine.frame();
+    sound.update(!GS::Inst || GS::Inst->isSoundOn);
+    const double now = engine.now();
+    const bool moving = renderer.animating(now) || toasts->busy(now);
+    const bool dirty = engine.take_dirty();
+    bool drew = false;
+    if (dirty || moving || force || input.focus() != last_focus) {
+      const uint64_t sig = Renderer::Signature(engine.root());
+      if (force || moving || sig != last_sig || input.focus() != last_focus) {
+        renderer.draw(engine.root(), now);
+        SDL_RenderPresent(sdl);
+        drew = true;
+        last_sig = sig;
+        last_focus = input.focus();
+        force = false;
+        if (first) {
+          first = false;
+          log::info(fmt::format("desktop: first frame {:.1f} ms after exec", SinceExecMs()));
+          if (exit_after_first) {
+            timespec wall{};
+            clock_gettime(CLOCK_REALTIME, &wall);
+            std::printf("first frame %.1f ms after exec (wall %.6f)\n", SinceExecMs(), wall.tv_sec + wall.tv_nsec * 1e-9);
+            break;
+          }
+          sound.open();
+          if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            log::info(std::string("desktop: no game controllers: ") + SDL_GetError());
+        }
+      }
+    }
+    const double due = std::min(engine.scheduler().next_due(), engine.tweens().next_end());
+    const bool busy = moving || engine.tweens().running() > 0 || due - engine.now() < kBusyAhead;
+    if (PendingArt() > 0 && !drew) WarmUpArt(0.004);
+    double wait = busy ? (drew && vsync ? 0 : clk->period()) : std::min(kIdleTick, due - engine.now());
+    if (wait > 0.0005 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) handle(e);
+  }
+
+  if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &ws.width, &ws.height);
+  if (!SaveWindowSettings(settings_file, ws)) log::warn("window settings: cannot write " + settings_file);
+  StopGame();
+  set_sound_sink(nullptr);
+  sound.close();
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace eng::desktop

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "desktop/fonts.h"
 
@@ -46,6 +48,8 @@ Painter::Painter(float w, float h, float scale, FontCache* fonts) : scale_(scale
   bmp_.height = std::max(1, static_cast<int>(std::lround(h * scale)));
   bmp_.rgba.assign(static_cast<size_t>(bmp_.width) * bmp_.height * 4, 0);
 }
+
+Painter::Painter(const Bitmap& start, float scale, FontCache* fonts) : bmp_(start), scale_(scale), fonts_(fonts) {}
 
 void Painter::blend(int x, int y, Color c, float coverage) {
   if (x < 0 || y < 0 || x >= bmp_.width || y >= bmp_.height) return;
@@ -165,11 +169,30 @@ float Painter::text_width(const std::string& utf8, float size, bool bold) {
 void Painter::text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip) {
   TTF_Font* f = fonts_ ? fonts_->get(static_cast<int>(std::lround(size * scale_)), bold) : nullptr;
   if (!f || utf8.empty()) return;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!s) return;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (!argb) return;
+  // Rendered glyph runs are kept: a card face repeats its pip up to ten times.
+  struct Key {
+    std::string text;
+    int px;
+    bool bold;
+    bool operator<(const Key& o) const { return std::tie(px, bold, text) < std::tie(o.px, o.bold, o.text); }
+  };
+  static std::map<Key, SDL_Surface*> cache;
+  const Key key{utf8, static_cast<int>(std::lround(size * scale_)), bold};
+  SDL_Surface* argb = nullptr;
+  if (auto it = cache.find(key); it != cache.end()) {
+    argb = it->second;
+  } else {
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return;
+    argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    if (!argb) return;
+    if (cache.size() >= 256) {
+      for (auto& [k, v] : cache) SDL_FreeSurface(v);
+      cache.clear();
+    }
+    cache[key] = argb;
+  }
   // Centre on the middle of the capitals (0.73 em in DejaVu): digits, letters
   // and suit signs then sit where the eye expects.
   float px = size * scale_;
@@ -187,7 +210,6 @@ void Painter::text(const std::string& utf8, float cx, float cy, float size, bool
     }
   }
   SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
 }
 
 Bitmap HalfSize(const Bitmap& b) {

@@ -39,6 +39,8 @@ class Painter {
  public:
   // A transparent bitmap of w x h units at scale pixels per unit.
   Painter(float w, float h, float scale, FontCache* fonts);
+  // Starts from a copy of an existing picture (same scale).
+  Painter(const Bitmap& start, float scale, FontCache* fonts);
   Bitmap take() { return std::move(bmp_); }
   Bitmap& bitmap() { return bmp_; }
   float scale() const { return scale_; }

@@ -462,6 +462,57 @@ float Renderer::text_width(const std::string& text, float font_size, bool bold) 
   return w / vp_.scale * (font_size * vp_.scale / px);
 }
 
+namespace {
+
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  void add(const void* p, size_t n) {
+    auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void put(const T& v) {
+    add(&v, sizeof v);
+  }
+};
+
+void HashNode(const Node* n, Hasher& h) {
+  if (!n->active_self() || n->destroyed()) return;
+  h.put(n);
+  h.put(n->local_position);
+  h.put(n->local_scale);
+  h.put(n->rotation_z);
+  h.put(n->size);
+  h.put(n->opacity);
+  if (n->opacity <= 0.002f || n->local_scale.x == 0 || n->local_scale.y == 0) return;
+  for (auto& c : n->components()) {
+    if (auto* img = dynamic_cast<const ImageView*>(c.get())) {
+      h.put(img->sprite.get());
+      if (img->sprite) h.put(img->sprite->bitmap.get());
+      h.put(img->tint);
+      h.put(img->fill_amount);
+    } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
+      h.add(t->text.data(), t->text.size());
+      h.put(t->color);
+      h.put(t->font_size);
+      h.put(t->bold);
+      h.put(t->align);
+    } else if (auto* pe = dynamic_cast<const ParticleEmitter*>(c.get())) {
+      h.put(pe->emitted);
+      h.put(pe->plays);
+    }
+  }
+  for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h);
+}
+
+}  // namespace
+
+uint64_t Renderer::Signature(Node* root) {
+  Hasher h;
+  if (root) HashNode(root, h);
+  return h.h;
+}
+
 void Renderer::trim_caches() {
   auto trim = [this](auto& map, size_t& bytes, size_t budget) {
     if (bytes <= budget) return;

@@ -69,6 +69,9 @@ class Renderer {
   // Width in canvas units of one line of text.
   float text_width(const std::string& text, float font_size, bool bold);
 
+  // A hash of everything drawn: equal signatures draw the same frame.
+  static uint64_t Signature(Node* root);
+
   size_t texture_count() const { return sprite_tex_.size() + text_tex_.size(); }
 
  private:

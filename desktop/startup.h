@@ -1,0 +1,34 @@
+// The game's start-up on a real clock, shared by the window and the desktop
+// tests: the engine, the random source, the services (desktop toasts,
+// vibration and network; the rest null), the full art, the store, the play
+// scene and the game state, then a Classic table at the automatic stake as
+// the lobby's Classic button would open it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/services.h"
+
+namespace eng::desktop {
+
+struct StartupOptions {
+  uint64_t seed = 1;
+  std::string history;       // hand history file; empty: none
+  float art_scale = 1;       // pixels per canvas unit of the generated art
+  std::shared_ptr<Toasts> toasts;  // null: a DesktopToasts
+  bool open_table = true;
+};
+
+// Paths must be set. on_scene_missing runs when the game asks for a screen
+// this program lacks (leaving the table asks for the lobby).
+void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
+               std::function<void(const std::string& scene)> on_scene_missing);
+// Opens the table the way the lobby's Classic button does.
+void OpenClassicTable();
+// Ends the game objects (the store is saved only at the game's own save points).
+void StopGame();
+
+}  // namespace eng::desktop
