@@ -78,27 +78,39 @@ Pick Throw(bool isHigh, const CardList& list, const CARD& highCard, CardType typ
 
 Pick FirstChoose(const RobotView& v, int id) {
   const CardList& hand = v.seats[id]->player_cards;
-  // Side-suit kings and aces, in hand order.
+  // Side-suit kings and aces, in hand order, and whether any side card is held.
   Pick honours[6];
   int n = 0;
   Pick lastAce = nullptr;
+  bool anySide = false;
   for (const auto& c : hand) {
-    if (!IsSide(*c) || c->card_value < 13) continue;
-    if (n < 6) honours[n++] = &c;
-    if (c->card_value == 14) lastAce = &c;
+    const bool side = IsSide(*c);
+    anySide |= side;
+    if (side && c->card_value >= 13 && n < 6) {
+      honours[n++] = &c;
+      lastAce = c->card_value == 14 ? &c : lastAce;
+    }
   }
   if (lastAce) {
-    auto is = [](Pick c, CardType t, int value) { return (*c)->card_type == t && (*c)->card_value == value; };
-    if (n == 3 && is(honours[0], CardType::L, 14) && is(honours[1], CardType::S, 14) &&
-        is(honours[2], CardType::F, 13))
-      return honours[0];
+    // The one exception: exactly the L ace, the S ace and the F king lead the L ace.
+    if (n == 3) {
+      Pick lAce = nullptr;
+      bool sAce = false, fKing = false;
+      for (int k = 0; k < 3; ++k) {
+        const CARD& c = **honours[k];
+        if (c.card_type == CardType::L && c.card_value == 14) lAce = honours[k];
+        sAce |= c.card_type == CardType::S && c.card_value == 14;
+        fKing |= c.card_type == CardType::F && c.card_value == 13;
+      }
+      if (lAce && sAce && fKing) return lAce;
+    }
     return lastAce;
   }
   // Only kings here: lead the last one whose ace nobody else holds.
   for (int k = n - 1; k >= 0; --k)
     if (CheckHighCardGone(v, id, (*honours[k])->card_type, 13)) return honours[k];
   const int o = GetOpponentIndex(id);
-  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, isonlySpade(hand));
+  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, !anySide);
 }
 
 Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {

@@ -84,8 +84,12 @@ void DealInto(const CardList& shuffled, std::array<CardList, 4>& hands, Take tak
     slot[seat][key] = i;
   }
   if (bucketed) {
-    for (int s = 0; s < 4; ++s)
-      for (uint64_t m = used[s]; m; m &= m - 1) hands[s].push_back(take(slot[s][std::countr_zero(m)]));
+    for (int s = 0; s < 4; ++s) {
+      CardList& h = hands[s];
+      h.resize(static_cast<size_t>(std::popcount(used[s])));
+      size_t k = 0;
+      for (uint64_t m = used[s]; m; m &= m - 1) h[k++] = take(slot[s][std::countr_zero(m)]);
+    }
     return;
   }
   for (size_t i = 0; i < n; ++i) hands[SeatOfPosition(i)].push_back(take(i));
