@@ -97,13 +97,14 @@ struct Scheduler::Impl {
   std::unordered_map<Behaviour*, std::vector<uint32_t>> by_owner;
   const Clock* clock = nullptr;
   double last_now = 0;
+  bool in_pass = false;  // inside run_due: delays count from the pass's time, as the frame sees it
 
   ~Impl() {
     for (auto& it : items)
       if (it.live && it.kind == Kind::Step && it.handle && !it.running) it.handle.destroy();
   }
 
-  double now() const { return clock ? clock->now() : last_now; }
+  double now() const { return in_pass || !clock ? last_now : clock->now(); }
 
   bool owner_dead(const Item& it) const {
     if (!it.owner) return false;
@@ -356,6 +357,12 @@ void Scheduler::run_due(double now) {
   m.last_now = now;
   const int64_t now_tick = to_tick(now);
   CurrentScheduler current(this);
+  struct Pass {
+    bool& flag;
+    bool outer;
+    ~Pass() { flag = outer; }
+  } pass{m.in_pass, m.in_pass};
+  m.in_pass = true;
   size_t runs = 0;
   while (true) {
     m.drop_stale_top();

@@ -299,5 +299,26 @@ TEST(StandaloneScheduler, UsesTheTimeOfItsLastPass) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+// Wall time moves on while callbacks run; work due "now" must still join the pass.
+struct CreepingClock : Clock {
+  mutable double t = 0;
+  double now() const override { return t += 0.001; }
+  uint64_t frame() const override { return 0; }
+  double delta() const override { return kFrameSeconds; }
+};
+
+TEST(StandaloneScheduler, DelaysInsideAPassCountFromThePassTime) {
+  CreepingClock clock;
+  Scheduler s;
+  s.set_clock(&clock);
+  Log log;
+  s.invoke(nullptr, 0.5, [&] {
+    log.push_back("first");
+    s.invoke(nullptr, 0, [&] { log.push_back("same pass"); });
+  });
+  s.run_due(1.0);
+  EXPECT_EQ(log, (Log{"first", "same pass"}));
+}
+
 }  // namespace
 }  // namespace eng
