@@ -112,13 +112,13 @@ eng::Node* BuildAlertPrefab(eng::Node* parent) {
   dim->size = root->size;
   dim->raycast = true;  // nothing under an alert takes a tap
   auto* dimImg = dim->add<eng::ImageView>();
-  dimImg->sprite = eng::Resources::find("UI", "white");
+  dimImg->sprite = eng::Resources::find("UI/", "white");
   dimImg->tint = {0, 0, 0, 0.55f};
 
   eng::Node* popup = root->create_child("Popup");
   popup->size = {640, 340};
   popup->local_scale = {0, 0, 0};
-  popup->add<eng::ImageView>()->sprite = eng::Resources::find("UI", "alertPanel");
+  popup->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "alertPanel");
 
   AlertUI* ui = root->add<AlertUI>();
   ui->alertUI = root;
@@ -143,7 +143,7 @@ eng::Node* BuildAlertPrefab(eng::Node* parent) {
     b->local_position = {kLooks[i].x, -110, 0};
     b->size = {220, 64};
     b->raycast = true;
-    b->add<eng::ImageView>()->sprite = eng::Resources::find("UI", "button");
+    b->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "button");
     auto* t = b->add<eng::Text>();
     t->text = kLooks[i].label;
     t->font_size = 26;

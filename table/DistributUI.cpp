@@ -59,7 +59,7 @@ eng::TweenArgs Scale(float s, float time, eng::Ease ease, float delay = 0) {
 eng::Node* MakeCoin(eng::Node* parent) {
   eng::Node* n = parent->create_child("Coin");
   n->size = {44, 44};
-  n->add<eng::ImageView>()->sprite = eng::Resources::find("UI", "coin");
+  n->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "coin");
   return n;
 }
 

@@ -36,7 +36,7 @@ eng::SpritePtr& CardBackSprite() {
   return back;
 }
 
-eng::SpritePtr UISprite(const char* name) { return eng::Resources::find("UI", name); }
+eng::SpritePtr UISprite(const char* name) { return eng::Resources::find("UI/", name); }
 
 Node* MakeNode(Node* parent, const char* name, Vec3 pos, eng::Vec2 size) {
   Node* n = parent->create_child(name);
