@@ -28,11 +28,12 @@ struct Pending {
 
 struct Registry {
   float scale = 1;
-  std::unique_ptr<FontCache> fonts;
+  FontCache* fonts = nullptr;
   std::map<uint64_t, Pending> pending;  // by sprite id
   std::deque<uint64_t> order;           // drawing order for the warm-up
   std::deque<Pending> refine;           // finer redraws of pictures first drawn coarse
   std::map<uint64_t, Slice> slices;
+  std::map<uint64_t, std::function<Bitmap()>> releasable;  // by sprite id: how to draw it again
 };
 
 Registry& Reg() {
@@ -144,7 +145,7 @@ Bitmap DrawFelt(float k) {
 
 Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha) {
   Registry& g = Reg();
-  Painter p(w, h, g.scale, g.fonts.get());
+  Painter p(w, h, g.scale, g.fonts);
   const float m = 8;  // room for the shadow
   p.round_rect_shadow(m, m + 3, w - 2 * m, h - 2 * m, r, m, Color{0, 0, 0, 0.45f});
   top.a = bottom.a = alpha;
@@ -156,7 +157,7 @@ Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alph
 
 Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edge) {
   Registry& g = Reg();
-  Painter p(w, h, g.scale, g.fonts.get());
+  Painter p(w, h, g.scale, g.fonts);
   p.round_rect_shadow(3, 5, w - 6, h - 7, r, 3, Color{0, 0, 0, 0.45f});
   p.round_rect(2, 1, w - 4, h - 5, r, Solid(edge));
   p.round_rect(4, 3, w - 8, h - 9, r - 2, VerticalGradient(3, top, h - 6, bottom));
@@ -166,7 +167,7 @@ Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edg
 
 Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
   Registry& g = Reg();
-  Painter p(64, 64, g.scale, g.fonts.get());
+  Painter p(64, 64, g.scale, g.fonts);
   p.circle(32, 34, 29, Solid(Color{0, 0, 0, 0.35f}));
   p.circle(32, 32, 28, VerticalGradient(4, Hex(0x2B3A4D), 60, Hex(0x101822)));
   p.ring(32, 32, 27, 2.2f, VerticalGradient(4, kGold, 60, kGoldDeep));
@@ -176,7 +177,7 @@ Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
 
 Bitmap Coin(float size) {
   Registry& g = Reg();
-  Painter p(size, size, g.scale, g.fonts.get());
+  Painter p(size, size, g.scale, g.fonts);
   float c = size / 2, r = size / 2 - 1;
   p.circle(c, c + 0.8f, r, Solid(Hex(0x6B4A10)));
   p.circle(c, c, r, RadialGradient(c - r * 0.35f, c - r * 0.4f, r * 1.6f, Hex(0xFFF0A8), Hex(0xC88A12)));
@@ -195,7 +196,7 @@ Bitmap Coin(float size) {
 
 Bitmap Avatar(long long id) {
   Registry& g = Reg();
-  Painter p(80, 80, g.scale, g.fonts.get());
+  Painter p(80, 80, g.scale, g.fonts);
   uint32_t h = static_cast<uint32_t>(id * 2654435761u);
   auto pick = [&](int n) {
     int v = static_cast<int>(h % n);
@@ -245,7 +246,7 @@ Bitmap Avatar(long long id) {
 
 Bitmap DefaultPic() {
   Registry& g = Reg();
-  Painter p(128, 128, 1, g.fonts.get());
+  Painter p(128, 128, 1, g.fonts);
   p.circle(64, 64, 63, VerticalGradient(0, Hex(0xDDE3EA), 128, Hex(0xB9C3CF)));
   p.circle(64, 50, 22, Solid(Hex(0x7D8895)));
   p.shape(0, 76, 128, 128,
@@ -259,7 +260,7 @@ Bitmap DefaultPic() {
 
 Bitmap GameIcon() {
   Registry& g = Reg();
-  Painter p(128, 128, 1, g.fonts.get());
+  Painter p(128, 128, 1, g.fonts);
   p.round_rect(2, 2, 124, 124, 26, RadialGradient(64, 50, 100, Hex(0x33A566), Hex(0x0E4A28)));
   p.round_rect_stroke(6, 6, 116, 116, 22, 3, Solid(kGold));
   p.text("\xE2\x99\xA0", 64, 62, 84, false, Hex(0xFAFAF5));
@@ -269,7 +270,7 @@ Bitmap GameIcon() {
 Bitmap ChipBox(int frame) {
   // Eight frames of a chest opening, lid rising and light spilling out.
   Registry& g = Reg();
-  Painter p(120, 120, g.scale, g.fonts.get());
+  Painter p(120, 120, g.scale, g.fonts);
   float open = frame / 7.f;
   if (frame > 0) p.circle(60, 56, 20 + 34 * open, Solid(Color{1, 0.9f, 0.5f, 0.18f + 0.3f * open}));
   p.round_rect_shadow(18, 96, 84, 10, 5, 6, Color{0, 0, 0, 0.35f});
@@ -289,9 +290,10 @@ Bitmap ChipBox(int frame) {
 
 void RegisterUi() {
   Registry& g = Reg();
-  FontCache* f = g.fonts.get();
+  FontCache* f = g.fonts;
   const float s = g.scale;
   LazyRefined("UI/", "felt", [] { return DrawFelt(0.5f); }, [] { return DrawFelt(1); });
+  g.releasable[Resources::find("UI/", "felt")->id] = [] { return DrawFelt(1); };
   Lazy("UI/", "cardBack", [s, f] { return DrawCardBack(s, f); });
   Lazy("UI/", "white", [] {
     Bitmap b;
@@ -405,16 +407,17 @@ void RegisterUi() {
 void RegisterArt(float scale) {
   Registry& g = Reg();
   g.scale = std::clamp(scale, 1.f, 2.f);
-  if (!g.fonts) g.fonts = std::make_unique<FontCache>();
+  g.fonts = &SharedFonts();
   g.pending.clear();
   g.order.clear();
   g.refine.clear();
+  g.releasable.clear();
   g.slices.clear();
   RegisterUi();
 
   const char suits[] = {'L', 'S', 'F', 'K'};
   const float s = g.scale;
-  FontCache* f = g.fonts.get();
+  FontCache* f = g.fonts;
   for (char suit : suits)
     for (int rank = 2; rank <= 14; ++rank)
       Lazy("Cards/", fmt::format("{}-{}", suit, rank), [=] { return DrawCardFace(suit, rank, s, f); });
@@ -464,6 +467,18 @@ int WarmUpArt(double budget_seconds) {
     }
   }
   return PendingArt();
+}
+
+bool ReleaseBitmap(Sprite& s) {
+  Registry& g = Reg();
+  auto it = g.releasable.find(s.id);
+  if (it == g.releasable.end() || !s.bitmap) return false;
+  // Only the finished picture goes; a coarse first version is still to be refined.
+  for (auto& job : g.refine)
+    if (auto sp = job.sprite.lock(); sp && sp->id == s.id) return false;
+  s.bitmap.reset();
+  g.pending[s.id] = {Resources::find("UI/", s.name), it->second};
+  return true;
 }
 
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }

@@ -33,6 +33,10 @@ bool EnsureBitmap(Sprite& s);
 // Draws pending pictures for about budget seconds; returns how many remain.
 int WarmUpArt(double budget_seconds);
 int PendingArt();
+// Lets go of the pixels of a large picture only the renderer shows (the
+// felt) once it has a texture; EnsureBitmap draws it again when needed.
+// True when it let go.
+bool ReleaseBitmap(Sprite& s);
 // Nine-slice border of a UI picture, or null for a plain stretch.
 const Slice* SliceOf(const Sprite& s);
 

@@ -11,7 +11,9 @@
 namespace eng::desktop {
 namespace {
 
-constexpr size_t kMaxOpenFonts = 32;
+// Every open face holds its own FreeType caches (a few hundred kB), so only a
+// few are kept; the rest change size in place.
+constexpr size_t kMaxOpenFonts = 4;
 constexpr FcChar32 kSuits[] = {0x2660, 0x2665, 0x2666, 0x2663};  // ♠ ♥ ♦ ♣
 
 std::string Lower(std::string s) {
@@ -65,6 +67,11 @@ const FontChoice& GameFont(bool bold) {
   return bold ? heavy : regular;
 }
 
+FontCache& SharedFonts() {
+  static FontCache cache;
+  return cache;
+}
+
 FontCache::FontCache() {
   ok_ = TTF_WasInit() || TTF_Init() == 0;
   if (!ok_) log::error(std::string("fonts: SDL_ttf did not start: ") + TTF_GetError());
@@ -83,6 +90,17 @@ TTF_Font* FontCache::get(int pixel_size, bool bold) {
       return fonts_.front().font;
     }
   }
+  if (fonts_.size() >= kMaxOpenFonts) {
+    // Reuse the least recently used face of the same weight at the new size.
+    for (auto it = std::prev(fonts_.end());; --it) {
+      if (it->bold == bold && TTF_SetFontSize(it->font, pixel_size) == 0) {
+        it->size = pixel_size;
+        fonts_.splice(fonts_.begin(), fonts_, it);
+        return fonts_.front().font;
+      }
+      if (it == fonts_.begin()) break;
+    }
+  }
   TTF_Font* f = TTF_OpenFont(GameFont(bold).file.c_str(), pixel_size);
   if (!f && bold) f = TTF_OpenFont(GameFont(false).file.c_str(), pixel_size);
   if (!f) {
@@ -92,7 +110,7 @@ TTF_Font* FontCache::get(int pixel_size, bool bold) {
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   fonts_.push_front({pixel_size, bold, f});
-  if (fonts_.size() > kMaxOpenFonts) {
+  if (fonts_.size() > kMaxOpenFonts + 2) {
     TTF_CloseFont(fonts_.back().font);
     fonts_.pop_back();
   }

@@ -48,4 +48,7 @@ class FontCache {
   bool warned_ = false;
 };
 
+// The run's one cache, shared by the art and every renderer (main thread only).
+FontCache& SharedFonts();
+
 }  // namespace eng::desktop

@@ -69,7 +69,7 @@ Viewport Viewport::fit(int w, int h) {
   return v;
 }
 
-Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(std::make_unique<FontCache>()) {
+Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(&SharedFonts()) {
   int w = 1280, h = 720;
   if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
   vp_ = Viewport::fit(w, h);
@@ -134,7 +134,15 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
 }
 
 Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
-  if (!s.bitmap) EnsureBitmap(s);
+  if (!s.bitmap) {
+    // A picture whose pixels were let go after upload still has its texture.
+    auto it = sprite_tex_.find(s.id * 4);
+    if (it != sprite_tex_.end() && it->second.source == nullptr) {
+      it->second.used = tick_;
+      return &it->second;
+    }
+    EnsureBitmap(s);
+  }
   const Bitmap* bmp = s.bitmap.get();
   if (!bmp || bmp->width <= 0 || bmp->height <= 0 ||
       bmp->rgba.size() < static_cast<size_t>(bmp->width) * bmp->height * 4)
@@ -168,6 +176,7 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Tex t{tex, src->width, src->height, static_cast<size_t>(src->width) * src->height * 4, bmp, tick_};
     sprite_bytes_ += t.bytes;
+    if (level == 0 && ReleaseBitmap(s)) t.source = nullptr;  // drawn again from the art if ever needed
     it = sprite_tex_.emplace(key, t).first;
   }
   it->second.used = tick_;

@@ -125,7 +125,7 @@ class Renderer {
   void trim_caches();
 
   SDL_Renderer* sdl_;
-  std::unique_ptr<FontCache> fonts_;
+  FontCache* fonts_;
   Viewport vp_;
   uint64_t tick_ = 0;
   double now_ = 0;
