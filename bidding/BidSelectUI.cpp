@@ -103,6 +103,9 @@ void BidSelectUI::ListBidButtonHideShow(bool isList) {
 
 void BidSelectUI::OpenBidSelectionPanel() {
   if (_rectTrans) _rectTrans->local_scale = {1, 1, 1};
+  // The panel's subtree is switched off while the layer is hidden (scale 0),
+  // so a frame does not walk its buttons.
+  if (Bid_Selection) Bid_Selection->set_active(true);
   if (DistributUI::Inst) DistributUI::Inst->UserSeeCard();
   if (!Bid_Selection) return;
   eng::TweenArgs a;
@@ -139,6 +142,7 @@ void BidSelectUI::onBidSelectionClick(int bid_value) {
 
 void BidSelectUI::HideBidScreen() {
   if (_rectTrans) _rectTrans->local_scale = {0, 0, 0};
+  if (Bid_Selection) Bid_Selection->set_active(false);
 }
 
 void BidSelectUI::ShowBidAndHand(int id, const TableUserData& info) {

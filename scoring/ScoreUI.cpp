@@ -71,7 +71,11 @@ void ScoreUI::ScoreUpdate() {
 }
 
 void ScoreUI::OpenScoreCard(bool isEnable) {
-  if (scoreCanvas) scoreCanvas->blocks_pointer = isEnable;
+  if (scoreCanvas) {
+    scoreCanvas->blocks_pointer = isEnable;
+    // Switched off only while the card is at scale 0, so frames skip its rows.
+    if (isEnable) scoreCanvas->set_active(true);
+  }
   if (!isEnable && PlayUI::Inst) PlayUI::Inst->SetPlayer2Pos();
   if (AdmobManagar::Inst) AdmobManagar::Inst->ShowHideBanner(!isEnable);
   eng::TweenArgs a;
@@ -89,6 +93,7 @@ void ScoreUI::changeAlpha(float val) {
 
 void ScoreUI::completeAnim(bool isEnable) {
   node()->local_scale = isEnable ? eng::Vec3{1, 1, 1} : eng::Vec3{0, 0, 0};
+  if (scoreCanvas) scoreCanvas->set_active(isEnable);
 }
 
 void ScoreUI::OnContinueBtn() {

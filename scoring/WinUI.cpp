@@ -39,6 +39,7 @@ void WinUI::EnableSpark() {
 void WinUI::OpenWinUI() {
   if (AdmobManagar::Inst) AdmobManagar::Inst->ShowHideBanner(false);
   if (rectTrans) rectTrans->local_scale = {1, 1, 1};
+  if (_UI) _UI->set_active(true);  // off until the result opens
   eng::TweenArgs a;
   a.from = 0;
   a.to = 1;

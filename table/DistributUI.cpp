@@ -38,9 +38,13 @@ const std::string& TriggerP(int s) {
   return k[std::clamp(s, 0, 3)];
 }
 
+// The card containers sit at the canvas origin, unscaled and unrotated, so a
+// card's local position is its canvas position: moves are local, which spares
+// every tween step the walk up the tree.
 eng::TweenArgs Move(eng::Vec3 to, float time, eng::Ease ease, float delay = 0) {
   eng::TweenArgs a;
   a.position = to;
+  a.islocal = true;
   a.time = time;
   a.easetype = ease;
   a.delay = delay;
@@ -110,7 +114,7 @@ eng::Step DistributUI::StartCardDistribution() {
       if (!coin) continue;
       if (ui->player_chip[s]) coin->set_world_position(ui->player_chip[s]->node()->world_position());
       coin->local_scale = {coin->local_scale.x * 0.4f, coin->local_scale.y * 0.4f, coin->local_scale.z * 0.4f};
-      eng::TweenArgs first = Move(TempCardParent->world_position(), 0.5f, eng::Ease::easeOutExpo);
+      eng::TweenArgs first = Move({0, 0, 0}, 0.5f, eng::Ease::easeOutExpo);  // TempCardParent's own place
       first.oncomplete = [coin, pot] {
         eng::TweenArgs second = Move(pot, 1.0f, static_cast<eng::Ease>(eng::Random::instance().Range(1, 23)));
         second.oncomplete = [coin] { coin->destroy(); };
@@ -193,7 +197,7 @@ void DistributUI::CardDistributionToPlayer() {
   if (totalcard_dist > 45 && deckCard[2]) deckCard[2]->set_active(false);
 
   eng::Node* view = CardPrefeb(_first == 0 ? UserCardParent : TempCardParent);
-  view->set_world_position(backCardRef[0]);
+  view->local_position = backCardRef[0];
   CardCell* cell = view->get<CardCell>();
 
   if (_first == 0) {
@@ -315,7 +319,7 @@ void DistributUI::UserThrowCard(CardCell* cell) {
   cell->card_Animator->set_integer("R", 0);
   cell->card_Animator->set_float("speed", -1);
   cell->card_Animator->set_trigger(TriggerU(cell->_card->card_Index));
-  view->set_parent(DeckcardParent, true);
+  view->set_parent(DeckcardParent, true);  // same place on screen: both containers sit at the origin
   eng::TweenArgs fly = Move(deckCardRef[0], 0.6f, eng::Ease::easeOutExpo);
   fly.oncomplete = [] {
     if (DistributUI::Inst) DistributUI::Inst->UpdateUserCards(true);
@@ -346,7 +350,7 @@ void DistributUI::RobotThrowCard(int id) {
   if (it != hand.end()) hand.erase(it);
 
   eng::Node* view = CardPrefeb(DeckcardParent);
-  view->set_world_position(backCardRef[id + 1]);
+  view->local_position = backCardRef[id + 1];
   CardCell* cell = view->get<CardCell>();
   cell->isAbleToclick = false;
   cell->card_Animator->set_float("speed", -1);

@@ -229,6 +229,7 @@ void BuildPlayScene(Node* scene_root) {
     bid->bidButtons.push_back(b);
     bid->bidValues.push_back(value);
   }
+  bidPanel->set_active(false);  // on while the layer shows
   bid->Bid_Selection = bidPanel;
   bid->BidLabel = bubbles;
   bid->BidText = bubbleTxt;
@@ -268,6 +269,7 @@ void BuildPlayScene(Node* scene_root) {
   eng::Button* closeBtn = MakeButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
   });
+  canvas->set_active(false);  // on while the card shows
   sc->scoreCanvas = canvas;
   sc->profileParent = header;
   sc->SoloScoreProfile = BuildScoreProfile;
@@ -298,6 +300,7 @@ void BuildPlayScene(Node* scene_root) {
              [] { if (WinUI::Inst) WinUI::Inst->onContinueBtnClick(); });
   MakeButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26,
              [] { if (WinUI::Inst) WinUI::Inst->onExitBtnClick(); });
+  wui->set_active(false);  // on once the result opens
   win->_UI = wui;
   win->cellParent = cells;
   win->soloWincell = BuildWinList;
