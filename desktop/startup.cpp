@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
+#include "services/DeviceIdentity.h"
 #include "table/AppHooks.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
@@ -25,6 +26,7 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   set.toasts = options.toasts ? options.toasts : std::make_shared<DesktopToasts>();
   set.vibration = std::make_shared<DesktopVibration>();
   set.network = std::make_shared<DesktopNetwork>();
+  set.device = std::make_shared<DeviceIdentity>();
   Services::install(set);
   Resources::clear();
   RegisterArt(options.art_scale);
