@@ -18,7 +18,8 @@ std::shared_ptr<T> keep(T* fake) {
 }  // namespace
 
 void FakeAds::load_banner(const std::string& unit, BannerPosition pos, bool adaptive) {
-  calls.push_back(fmt::format("load_banner {} {} {}", unit, static_cast<int>(pos), adaptive ? "adaptive" : "standard"));
+  calls.push_back(
+      fmt::format("load_banner {} {} {}", unit, static_cast<int>(pos), adaptive ? "adaptive" : "standard"));
   banner_position = pos;
   // A loaded banner appears by itself.
   Services::post([self = keep(this)] { self->banner_loaded = self->banner_visible = true; });
@@ -64,13 +65,15 @@ void FakeGameService::sign_in(std::function<void(bool ok)> done) {
   });
 }
 
-void FakeGameService::save_game(const std::string& name, const std::string& data, std::function<void(bool)> done) {
+void FakeGameService::save_game(const std::string& name, const std::string& data,
+                                std::function<void(bool)> done) {
   const bool ok = save_ok && is_signed_in;
   if (ok) saved[name] = data;
   if (done) Services::post([ok, cb = std::move(done)] { cb(ok); });
 }
 
-void FakeGameService::load_game(const std::string& name, std::function<void(bool ok, std::string data)> done) {
+void FakeGameService::load_game(const std::string& name,
+                                std::function<void(bool ok, std::string data)> done) {
   auto it = saved.find(name);
   const bool ok = is_signed_in && it != saved.end();
   std::string data = ok ? it->second : std::string();
@@ -86,7 +89,8 @@ void FakePicturePicker::pick(bool camera, int max_size, std::function<void(std::
   if (done) Services::post([path = result, cb = std::move(done)] { cb(path); });
 }
 
-void FakeWebDownload::fetch_picture(const std::string& url, std::function<void(std::shared_ptr<Bitmap>)> done) {
+void FakeWebDownload::fetch_picture(const std::string& url,
+                                    std::function<void(std::shared_ptr<Bitmap>)> done) {
   urls.push_back(url);
   if (done) Services::post([pic = result, cb = std::move(done)] { cb(pic); });
 }
@@ -105,8 +109,8 @@ FakeServices install_fakes() {
   f.packages = std::make_shared<FakePackageQuery>();
   f.download = std::make_shared<FakeWebDownload>();
   f.device = std::make_shared<FakeDeviceId>();
-  Services::install({f.ads, f.game, f.analytics, f.share, f.picker, f.toasts, f.vibration, f.network, f.browser,
-                     f.packages, f.download, f.device});
+  Services::install({f.ads, f.game, f.analytics, f.share, f.picker, f.toasts, f.vibration, f.network,
+                     f.browser, f.packages, f.download, f.device});
   return f;
 }
 

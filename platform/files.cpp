@@ -50,7 +50,8 @@ void open_log_file(const std::string& cache_dir) {
   LogState& s = log_state();
   const std::string path = cache_dir + "/quillane.log";
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogBytes) ::rename(path.c_str(), (path + ".1").c_str());
+  if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogBytes)
+    ::rename(path.c_str(), (path + ".1").c_str());
   FILE* f = std::fopen(path.c_str(), "ae");
   std::lock_guard lock(s.mu);
   if (s.file) std::fclose(s.file);
@@ -78,9 +79,15 @@ void emit(const char* level, const std::string& line) {
 }  // namespace
 
 namespace log {
-void info(const std::string& line) { emit("info", line); }
-void warn(const std::string& line) { emit("warn", line); }
-void error(const std::string& line) { emit("error", line); }
+void info(const std::string& line) {
+  emit("info", line);
+}
+void warn(const std::string& line) {
+  emit("warn", line);
+}
+void error(const std::string& line) {
+  emit("error", line);
+}
 
 std::vector<std::string> take_captured() {
   LogState& s = log_state();
@@ -145,7 +152,9 @@ std::string exe_dir() {
 
 }  // namespace
 
-void Paths::use_data_dir(const std::string& dir) { set_dirs(join(dir, "data"), join(dir, "cache")); }
+void Paths::use_data_dir(const std::string& dir) {
+  set_dirs(join(dir, "data"), join(dir, "cache"));
+}
 
 void Paths::use_platform_dirs() {
   set_dirs(join(xdg_dir("XDG_DATA_HOME", ".local/share"), "quillane"),
@@ -348,7 +357,8 @@ bool write_from(png_structp png, png_infop info, const Bitmap& bmp, Io* io) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, io, on_write, on_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bmp.width), static_cast<png_uint_32>(bmp.height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < bmp.height; ++y)
     png_write_row(png, bmp.rgba.data() + static_cast<size_t>(y) * bmp.width * 4);
@@ -379,8 +389,8 @@ std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* err
   }
   if (w > static_cast<uint32_t>(kMaxSide) || h > static_cast<uint32_t>(kMaxSide) ||
       static_cast<uint64_t>(w) * h > static_cast<uint64_t>(kMaxPixels)) {
-    set_error(error, fmt::format("PNG of {}x{} refused: larger than {} on a side or {} pixels", w, h, kMaxSide,
-                                 kMaxPixels));
+    set_error(error, fmt::format("PNG of {}x{} refused: larger than {} on a side or {} pixels", w, h,
+                                 kMaxSide, kMaxPixels));
     return std::nullopt;
   }
 

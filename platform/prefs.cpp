@@ -22,10 +22,13 @@ using Json = nlohmann::json;
 
 // Texts with broken UTF-8 are written with U+FFFD in place of the bad bytes
 // rather than failing the whole save.
-std::string dump_line(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dump_line(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // Parses the file's text into values; false with a reason when it is not a store file.
-bool parse_store(const std::string& text, std::map<std::string, PreferenceStore::Value>& out, std::string& why) {
+bool parse_store(const std::string& text, std::map<std::string, PreferenceStore::Value>& out,
+                 std::string& why) {
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     why = "not valid JSON (corrupt or cut off)";
@@ -78,7 +81,9 @@ PreferenceStore& PreferenceStore::instance() {
   return store;
 }
 
-void PreferenceStore::open(const std::string& path) { instance().load_file(path); }
+void PreferenceStore::open(const std::string& path) {
+  instance().load_file(path);
+}
 
 bool PreferenceStore::load_file(const std::string& path) {
   path_ = path;
@@ -98,14 +103,15 @@ bool PreferenceStore::load_file(const std::string& path) {
   }
   const std::string aside = aside_name(path);
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
-    log::error(fmt::format("prefs: store file {} is unreadable ({}); moved it to {} and started empty", path, why,
-                           aside));
+    log::error(fmt::format("prefs: store file {} is unreadable ({}); moved it to {} and started empty", path,
+                           why, aside));
   } else if (write_file_atomic(aside, text)) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); copied it to {} and started empty", path,
                            why, aside));
   } else {
-    log::error(fmt::format("prefs: store file {} is unreadable ({}) and could not be kept as {}; started empty",
-                           path, why, aside));
+    log::error(
+        fmt::format("prefs: store file {} is unreadable ({}) and could not be kept as {}; started empty",
+                    path, why, aside));
   }
   return false;
 }
@@ -124,15 +130,25 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
   return def;
 }
 
-void PreferenceStore::SetInt(const std::string& key, int value) { values_[key] = int64_t{value}; }
+void PreferenceStore::SetInt(const std::string& key, int value) {
+  values_[key] = int64_t{value};
+}
 
-void PreferenceStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+}
 
-bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool PreferenceStore::HasKey(const std::string& key) const {
+  return values_.count(key) != 0;
+}
 
-void PreferenceStore::DeleteKey(const std::string& key) { values_.erase(key); }
+void PreferenceStore::DeleteKey(const std::string& key) {
+  values_.erase(key);
+}
 
-void PreferenceStore::DeleteAll() { values_.clear(); }
+void PreferenceStore::DeleteAll() {
+  values_.clear();
+}
 
 std::string PreferenceStore::to_json() const {
   Json j = Json::object();

@@ -17,7 +17,9 @@ Random& Random::instance() {
   return r;
 }
 
-void Random::seed(uint64_t s) { gen_.seed(s); }
+void Random::seed(uint64_t s) {
+  gen_.seed(s);
+}
 
 int Random::Range(int lo, int hi_exclusive) {
   if (!ints_.empty()) {

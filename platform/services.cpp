@@ -146,9 +146,13 @@ PostQueue& queue() {
 
 }  // namespace
 
-ServiceSet& Services::get() { return installed(); }
+ServiceSet& Services::get() {
+  return installed();
+}
 
-void Services::install(ServiceSet set) { installed() = complete(std::move(set)); }
+void Services::install(ServiceSet set) {
+  installed() = complete(std::move(set));
+}
 
 void Services::post(std::function<void()> fn) {
   if (!fn) return;

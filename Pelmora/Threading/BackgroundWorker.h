@@ -56,11 +56,13 @@ class RunWorkerCompletedEventArgs {
 
 // sender holds the BackgroundWorker* that raised the event.
 using DoWorkEventHandler = std::function<void(const std::any& sender, DoWorkEventArgs& e)>;
-using RunWorkerCompletedEventHandler = std::function<void(const std::any& sender, RunWorkerCompletedEventArgs& e)>;
+using RunWorkerCompletedEventHandler =
+    std::function<void(const std::any& sender, RunWorkerCompletedEventArgs& e)>;
 
 // A list of handlers. Adding and removing swap in a new copy of the whole
 // list by compare-and-swap, so any thread may do it while another raises
-// the event on the copy it loaded.
+// the event on the copy it loaded. (The shared_ptr atomics, not
+// std::atomic<std::shared_ptr>: GCC 12's form of that trips ThreadSanitizer.)
 template <class Handler>
 class Event {
  public:
@@ -76,25 +78,28 @@ class Event {
     update([&](List& l) { std::erase_if(l, [id](const auto& e) { return e.first == id; }); });
   }
   bool empty() const {
-    auto l = list_.load(std::memory_order_acquire);
+    auto l = snapshot();
     return !l || l->empty();
   }
-  std::shared_ptr<const List> snapshot() const { return list_.load(std::memory_order_acquire); }
+  std::shared_ptr<const List> snapshot() const {
+    return std::atomic_load_explicit(&list_, std::memory_order_acquire);
+  }
 
  private:
   template <class Change>
   void update(Change change) {
-    std::shared_ptr<const List> seen = list_.load(std::memory_order_acquire);
+    std::shared_ptr<const List> seen = snapshot();
     for (;;) {
       auto next = std::make_shared<List>(seen ? *seen : List{});
       change(*next);
-      if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)), std::memory_order_acq_rel,
-                                      std::memory_order_acquire))
+      if (std::atomic_compare_exchange_weak_explicit(&list_, &seen,
+                                                     std::shared_ptr<const List>(std::move(next)),
+                                                     std::memory_order_acq_rel, std::memory_order_acquire))
         return;
     }
   }
 
-  std::atomic<std::shared_ptr<const List>> list_;
+  std::shared_ptr<const List> list_;  // read and changed only through the atomic functions
   std::atomic<Id> next_id_{1};
 };
 

@@ -99,13 +99,16 @@ TEST(Png, HugeDeclaredSizesAreRefusedBeforeDecoding) {
     bool refused_for_size;
   };
   const Case cases[] = {
-      {100000, 100000, true}, {5000, 10, true}, {10, 5000, true},  {4096, 4096, true},  // 16.7 million pixels
-      {0, 10, true},          {4000, 4000, false}, {4096, 1, false}, {0xffffffffu, 1, true},
+      {100000, 100000, true}, {5000, 10, true},
+      {10, 5000, true},       {4096, 4096, true},  // 16.7 million pixels
+      {0, 10, true},          {4000, 4000, false},
+      {4096, 1, false},       {0xffffffffu, 1, true},
   };
   for (const auto& c : cases) {
     std::string why;
     EXPECT_FALSE(eng::png::decode(Header(c.w, c.h), &why));  // 300 bytes: never a real picture
-    const bool size_refusal = why.find("refused") != std::string::npos || why.find("empty") != std::string::npos;
+    const bool size_refusal =
+        why.find("refused") != std::string::npos || why.find("empty") != std::string::npos;
     EXPECT_EQ(size_refusal, c.refused_for_size) << c.w << "x" << c.h << ": " << why;
   }
 }

@@ -109,7 +109,7 @@ TEST_F(ServicesTest, FakesAnswerFromTheirKnobsOnTheNextFrame) {
   std::vector<bool> closes;
   f.ads->rewarded_earns = false;
   s.ads->show_rewarded([&](bool earned) { closes.push_back(earned); });
-  EXPECT_FALSE(s.ads->rewarded_ready());  // used up until loaded again
+  EXPECT_FALSE(s.ads->rewarded_ready());                                 // used up until loaded again
   s.ads->show_rewarded([&](bool earned) { closes.push_back(earned); });  // nothing to show
   Services::run_posted();
   EXPECT_EQ(closes, std::vector<bool>{false});

@@ -195,7 +195,8 @@ TEST(BackgroundWorker, AFailingCompletionHandlerDoesNotStickTheWorker) {
   BackgroundWorker w;
   w.DoWork += [](const std::any&, DoWorkEventArgs&) {};
   int later = 0;
-  w.RunWorkerCompleted += [](const std::any&, RunWorkerCompletedEventArgs&) { throw std::runtime_error("bad"); };
+  w.RunWorkerCompleted +=
+      [](const std::any&, RunWorkerCompletedEventArgs&) { throw std::runtime_error("bad"); };
   w.RunWorkerCompleted += [&](const std::any&, RunWorkerCompletedEventArgs&) { ++later; };
   w.RunWorkerAsync();
   while (w.IsBusy()) w.Update();
