@@ -42,7 +42,14 @@ struct Engine::Impl {
 
   std::vector<Node*> doomed;                     // destroyed, still in a parent's list
   std::vector<std::unique_ptr<Node>> graveyard;  // destroyed and already out of the tree
-  std::vector<Behaviour*> frame_list;            // reused every frame
+  // Every behaviour attached while this engine runs, in attach order, with a share of its
+  // liveness flag so a freed one is recognised without touching its memory.
+  struct Registered {
+    Behaviour* b;
+    AliveToken alive;
+  };
+  std::vector<Registered> behaviours;
+  std::vector<char> runs;  // per frame: behaviours[i] is on an active node of the tree
   bool dirty = true;
 
   // The one pointer being tracked (touch semantics: a second finger is ignored).
@@ -205,6 +212,7 @@ void Engine::behaviour_attached(Behaviour* b) {
     b->enable_sent = true;
     b->OnEnable();
   }
+  if (b->alive()) impl_->behaviours.push_back({b, b->alive_token()});
   impl_->dirty = true;
 }
 
@@ -215,6 +223,16 @@ void collect_active(Node* n, std::vector<Behaviour*>& out) {
   for (auto& c : n->components())
     if (Behaviour* b = c->as_behaviour()) out.push_back(b);
   for (size_t i = 0; i < n->child_count(); ++i) collect_active(n->child(i), out);
+}
+
+// Enabled, on an active node, and in this engine's tree (not a loose tree of a test).
+bool live_in_tree(const Behaviour* b, const Node* root) {
+  if (!b->enabled) return false;
+  for (const Node* n = b->node(); n; n = n->parent()) {
+    if (!n->active_self() || n->destroyed()) return false;
+    if (n == root) return true;
+  }
+  return false;
 }
 
 bool runnable(Behaviour* b) {
@@ -234,25 +252,36 @@ void Engine::frame() {
   m.scheduler.run_due(now);
   if (due_before <= now + 1e-9 || m.scheduler.pending() != before) m.dirty = true;
 
-  // Start of every new behaviour before any Update of the frame.
-  m.frame_list.clear();
-  collect_active(m.root.get(), m.frame_list);
-  // While no node is created, moved, switched or destroyed, every behaviour
-  // collected is still on an active node: skip the walk up to the root.
+  // Start of every new behaviour before any Update of the frame. Behaviours
+  // attached meanwhile wait for the next frame (indexes below n only).
+  std::erase_if(m.behaviours, [](const Impl::Registered& r) { return !*r.alive; });
+  const size_t n = m.behaviours.size();
+  const Node* root = m.root.get();
+  // While no node is created, moved, switched or destroyed, what the Start pass
+  // found active still is: the Update pass skips the walk up to the root.
   const unsigned long epoch = detail::tree_epoch();
-  for (size_t i = 0; i < m.frame_list.size(); ++i) {
-    Behaviour* b = m.frame_list[i];
-    if (!b->started && runnable(b)) {
+  m.runs.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    if (!*m.behaviours[i].alive) continue;
+    Behaviour* b = m.behaviours[i].b;
+    if (!live_in_tree(b, root)) continue;
+    m.runs[i] = 1;
+    if (!b->started) {
       b->started = true;
       b->Start();
     }
   }
-  for (size_t i = 0; i < m.frame_list.size(); ++i) {
-    Behaviour* b = m.frame_list[i];
-    const bool ok = detail::tree_epoch() == epoch ? b->alive() && b->enabled : runnable(b);
-    if (b->started && ok) b->Update();
+  bool updated = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!*m.behaviours[i].alive) continue;
+    Behaviour* b = m.behaviours[i].b;
+    const bool ok = detail::tree_epoch() == epoch ? m.runs[i] && b->enabled : live_in_tree(b, root);
+    if (ok && b->started) {
+      b->Update();
+      updated = true;
+    }
   }
-  if (!m.frame_list.empty()) m.dirty = true;  // an Update may have changed anything
+  if (updated) m.dirty = true;  // an Update may have changed anything
 
   if (m.tweens.running() > 0) {
     m.tweens.update(now);
@@ -283,8 +312,6 @@ void Engine::flush_destroyed() {
     }
   }
   m.graveyard.clear();
-  // Pointers into freed memory must not survive the frame.
-  m.frame_list.clear();
 }
 
 void Engine::step_frame() {
@@ -306,14 +333,11 @@ void Engine::step_to_next_event(double max_seconds) {
   bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
   if (!needs_next_frame) {
     // A behaviour that has not started yet starts on the next frame.
-    m.frame_list.clear();
-    collect_active(m.root.get(), m.frame_list);
-    for (Behaviour* b : m.frame_list)
-      if (!b->started && b->enabled) {
+    for (const auto& r : m.behaviours)
+      if (*r.alive && !r.b->started && live_in_tree(r.b, m.root.get())) {
         needs_next_frame = true;
         break;
       }
-    m.frame_list.clear();
   }
   if (needs_next_frame) {
     frames = 1;
@@ -349,12 +373,18 @@ void Engine::mark_dirty() {
 
 namespace {
 
-Node* hit(Node* n, Vec2 p) {
+// Topmost first: children from the last, each before its parent. `outer` maps the
+// parent's space to the canvas, so each node's transform is built once.
+Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
   if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
+  const detail::Affine world = outer.then_local(*n);
   for (size_t i = n->child_count(); i-- > 0;)
-    if (Node* h = hit(n->child(i), p)) return h;
-  if (n->raycast && n->contains(p)) return n;
-  return nullptr;
+    if (Node* h = hit(n->child(i), p, world)) return h;
+  if (!n->raycast) return nullptr;
+  detail::Affine inv;
+  if (!world.invert(inv)) return nullptr;
+  const Vec2 l = inv.apply(p);
+  return std::fabs(l.x) <= n->size.x * 0.5f && std::fabs(l.y) <= n->size.y * 0.5f ? n : nullptr;
 }
 
 // Sends an event to the node's behaviours, then up its parents, until one handles it.
@@ -378,7 +408,7 @@ Vec2 centre(Node* n) {
 }  // namespace
 
 Node* Engine::hit_test(Vec2 p) {
-  return hit(impl_->root.get(), p);
+  return hit(impl_->root.get(), p, detail::Affine{});
 }
 
 void Engine::pointer_down(Vec2 p, int id) {

@@ -16,39 +16,7 @@ namespace eng {
 
 namespace {
 
-// x' = a*x + c*y + tx, y' = b*x + d*y + ty
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  Affine then_local(const Node& n) const {
-    const double r = n.rotation_z * M_PI / 180.0;
-    const double cs = std::cos(r), sn = std::sin(r);
-    const double sx = n.local_scale.x, sy = n.local_scale.y;
-    // local = T * R * S
-    const double la = cs * sx, lb = sn * sx, lc = -sn * sy, ld = cs * sy;
-    Affine o;
-    o.a = a * la + c * lb;
-    o.b = b * la + d * lb;
-    o.c = a * lc + c * ld;
-    o.d = b * lc + d * ld;
-    o.tx = a * n.local_position.x + c * n.local_position.y + tx;
-    o.ty = b * n.local_position.x + d * n.local_position.y + ty;
-    return o;
-  }
-  Vec2 apply(Vec2 p) const {
-    return {static_cast<float>(a * p.x + c * p.y + tx), static_cast<float>(b * p.x + d * p.y + ty)};
-  }
-  bool invert(Affine& out) const {
-    const double det = a * d - b * c;
-    if (std::fabs(det) < 1e-12) return false;
-    out.a = d / det;
-    out.b = -b / det;
-    out.c = -c / det;
-    out.d = a / det;
-    out.tx = -(out.a * tx + out.c * ty);
-    out.ty = -(out.b * tx + out.d * ty);
-    return true;
-  }
-};
+using detail::Affine;
 
 Affine world_of(const Node* n) {
   if (!n) return {};
