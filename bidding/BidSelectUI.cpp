@@ -98,6 +98,10 @@ void BidSelectUI::ListBidButtonHideShow(bool isList) {
   for (eng::Button* b : bidButtons) b->interactable = !isList;
   for (int i : tmpBtnList)
     if (i >= 0 && i < static_cast<int>(bidButtons.size())) bidButtons[i]->interactable = isList;
+  // A button that may not be pressed looks greyed out.
+  for (eng::Button* b : bidButtons)
+    if (auto* img = b->node()->get<eng::ImageView>())
+      img->tint = b->interactable ? eng::Color::white() : eng::Color{0.45f, 0.45f, 0.5f, 0.8f};
   OpenBidSelectionPanel();
 }
 

@@ -97,7 +97,10 @@ void SoloWinCell::AddSoloWinCell() {
     if (totalPoint[i]) totalPoint[i]->text = FormatGeneralFloat(totals[i]);
     const bool won = std::find(winners.begin(), winners.end(), i) != winners.end();
     if (won) {
-      if (chips[i]) chips[i]->text = "+" + GS::FormatNumber(prize);
+      if (chips[i]) {
+        chips[i]->text = "+" + GS::FormatNumber(prize);
+        chips[i]->color = eng::Color{0.4f, 1, 0.45f, 1};
+      }
       if (winParticles[i]) winParticles[i]->play();
       if (winGlowImg[i]) winGlowImg[i]->node()->set_active(true);
       AddWinnerchip(i, prize);

@@ -16,10 +16,10 @@ constexpr double kDoubleClickSeconds = 0.4;
 }  // namespace
 
 void CardCell::Awake() {
-  card_Img = node()->get<eng::ImageView>();
-  card_Animator = node()->get<eng::Animator>();
-  card_Btn = node()->get<eng::Button>();
-  _sound = node()->get<eng::SoundPlayer>();
+  if (!card_Img) card_Img = node()->get<eng::ImageView>();
+  if (!card_Animator) card_Animator = node()->get<eng::Animator>();
+  if (!card_Btn) card_Btn = node()->get<eng::Button>();
+  if (!_sound) _sound = node()->get<eng::SoundPlayer>();
   _clips = &kCardClips;
   _card = std::make_shared<CARD>();
 }

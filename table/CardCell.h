@@ -30,6 +30,11 @@ class CardCell : public eng::Behaviour {
   // long sessions keep millisecond precision. No click yet: far in the past.
   double lastTimeClick = -1e9;
 
+  CardCell() = default;
+  // The template hands its parts over at once, sparing Awake the lookups.
+  CardCell(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound)
+      : _sound(sound), card_Img(img), card_Animator(anim), card_Btn(btn) {}
+
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -110,7 +110,7 @@ Node* BuildWinList(Node* parent) {
     cell->winParticles[s] = p->add<eng::ParticleEmitter>();
     cell->winParticles[s]->color = kGold;
     cell->profileImgs[s] = MakeImage(l, "Pic", {-340, 0, 0}, {68, 68}, nullptr);
-    cell->userNames[s] = MakeText(l, "Name", {-160, 0, 0}, {240, 40}, "", 26, eng::Color::white(), true);
+    cell->userNames[s] = MakeText(l, "Name", {-140, 0, 0}, {300, 40}, "", 26, eng::Color::white(), true);
     cell->totalPoint[s] = MakeText(l, "Total", {90, 0, 0}, {160, 40}, "", 26, kGold);
     cell->chips[s] = MakeText(l, "Chips", {290, 0, 0}, {200, 40}, "", 26);
   }
@@ -127,10 +127,10 @@ Node* MakeCardView(Node* parent) {
   n->raycast = true;
   auto* img = n->add<eng::ImageView>();
   img->sprite = CardBackSprite();
-  n->add<eng::Animator>();
-  n->add<eng::Button>();
-  n->add<eng::SoundPlayer>();
-  n->add<CardCell>();
+  auto* anim = n->add<eng::Animator>();
+  auto* btn = n->add<eng::Button>();
+  auto* sound = n->add<eng::SoundPlayer>();
+  n->add<CardCell>(img, anim, btn, sound);
   return n;
 }
 
