@@ -67,16 +67,16 @@ void FakeGameService::sign_in(std::function<void(bool ok)> done) {
 
 void FakeGameService::save_game(const std::string& name, const std::string& data,
                                 std::function<void(bool)> done) {
-  const bool ok = save_ok && is_signed_in;
+  const bool ok = cloud_ok && is_signed_in;
   if (ok) saved[name] = data;
   if (done) Services::post([ok, cb = std::move(done)] { cb(ok); });
 }
 
 void FakeGameService::load_game(const std::string& name,
                                 std::function<void(bool ok, std::string data)> done) {
+  const bool ok = cloud_ok && is_signed_in;
   auto it = saved.find(name);
-  const bool ok = is_signed_in && it != saved.end();
-  std::string data = ok ? it->second : std::string();
+  std::string data = ok && it != saved.end() ? it->second : std::string();
   if (done) Services::post([ok, data = std::move(data), cb = std::move(done)] { cb(ok, data); });
 }
 

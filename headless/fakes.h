@@ -49,7 +49,7 @@ class FakeGameService : public GameService, public std::enable_shared_from_this<
  public:
   bool sign_in_ok = true;
   bool is_available = true;
-  bool save_ok = true;
+  bool cloud_ok = true;  // false: the cloud save can be neither read nor written
 
   bool is_signed_in = false;
   int sign_in_attempts = 0;
@@ -57,7 +57,7 @@ class FakeGameService : public GameService, public std::enable_shared_from_this<
   std::vector<std::string> leaderboards_shown;
   std::vector<std::string> achievements;
   std::map<std::string, int> events;
-  std::map<std::string, std::string> saved;  // the cloud: name -> data
+  std::map<std::string, std::string> saved;  // the cloud: name -> data; a name never written reads as empty
 
   void sign_in(std::function<void(bool ok)> done) override;
   bool signed_in() const override { return is_signed_in; }

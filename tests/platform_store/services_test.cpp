@@ -136,11 +136,19 @@ TEST_F(ServicesTest, FakesAnswerFromTheirKnobsOnTheNextFrame) {
   Services::run_posted();
   EXPECT_EQ(signs, (std::vector<bool>{false, true}));
   EXPECT_TRUE(s.game->signed_in());
-  s.game->save_game("QuillanePelmoras", "data", nullptr);
   std::string loaded;
+  s.game->load_game("QuillanePelmoras",
+                    [&](bool ok, std::string d) { loaded = ok ? "[" + d + "]" : "failed"; });
+  Services::run_posted();
+  EXPECT_EQ(loaded, "[]");  // a first open finds an empty save
+  s.game->save_game("QuillanePelmoras", "data", nullptr);
   s.game->load_game("QuillanePelmoras", [&](bool ok, std::string d) { loaded = ok ? d : "failed"; });
   Services::run_posted();
   EXPECT_EQ(loaded, "data");
+  f.game->cloud_ok = false;
+  s.game->load_game("QuillanePelmoras", [&](bool ok, std::string d) { loaded = ok ? d : "failed"; });
+  Services::run_posted();
+  EXPECT_EQ(loaded, "failed");
 
   // The rest: picker, download, network, toasts, vibration, device id.
   f.picker->result = "/tmp/pic.png";
