@@ -183,6 +183,27 @@ TEST_F(NodeTest, LifeCycleOrder) {
   EXPECT_TRUE(log.empty()) << "a disabled behaviour gets no Update";
 }
 
+TEST_F(NodeTest, OnlyBehavioursInTheEnginesTreeUpdate) {
+  Node loose("Loose");
+  loose.create_child("L")->add<Spy>(&log);
+  Node* n = scene()->create_child("N");
+  n->add<Spy>(&log)->on_update = [&](Spy* self) {
+    if (!self->node()->find("Late")) self->node()->create_child("Late")->add<Spy>(&log);
+  };
+  Engine::get().step_frame();
+  Engine::get().step_frame();
+  EXPECT_EQ(log, (Log{"Awake L", "OnEnable L", "Awake N", "OnEnable N", "Start N", "Update N", "Awake Late",
+                      "OnEnable Late", "Start Late", "Update N", "Update Late"}))
+      << "a behaviour added during Update starts on the next frame, before that frame's Updates";
+  log.clear();
+  std::unique_ptr<Node> out = scene()->detach_child(n);
+  Engine::get().step_frame();
+  EXPECT_EQ(log, Log{}) << "a subtree taken out of the tree stops updating";
+  scene()->add_child(std::move(out));
+  Engine::get().step_frame();
+  EXPECT_EQ(log, (Log{"Update N", "Update Late"}));
+}
+
 TEST_F(NodeTest, AwakeRunsOnAddEvenUnderAnInactiveParent) {
   Node* parent = scene()->create_child("P");
   parent->set_active(false);
