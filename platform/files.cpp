@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,8 +140,11 @@ std::string xdg_dir(const char* var, const char* fallback_under_home) {
   const char* v = std::getenv(var);
   if (v && v[0] == '/') return v;
   const char* home = std::getenv("HOME");
-  std::string h = (home && home[0] == '/') ? home : "/tmp";
-  return h + "/" + fallback_under_home;
+  if (!home || home[0] != '/') {
+    const passwd* pw = ::getpwuid(::getuid());
+    home = (pw && pw->pw_dir && pw->pw_dir[0] == '/') ? pw->pw_dir : "/tmp";
+  }
+  return std::string(home) + "/" + fallback_under_home;
 }
 
 std::string exe_dir() {
