@@ -58,7 +58,8 @@ struct Engine::Impl {
   Vec2 press_pos;
   Weak<Node> press_node;
   Weak<Node> over_node;
-  bool dragging = false;
+  bool dragging = false;    // moved past the threshold since the press
+  bool drag_taken = false;  // and a behaviour accepted the drag; otherwise it is still a press
   Weak<Behaviour> drag_handler;
 
   ~Impl() = default;
@@ -422,6 +423,7 @@ void Engine::pointer_down(Vec2 p, int id) {
   m.press_node = h;
   m.over_node = h;
   m.dragging = false;
+  m.drag_taken = false;
   m.drag_handler = nullptr;
   if (!h) return;
   PointerEvent ev{p, now(), id};
@@ -446,6 +448,7 @@ void Engine::pointer_move(Vec2 p, int id) {
     m.dragging = true;
     if (Node* pn = m.press_node.get())
       m.drag_handler = bubble(pn, [&](Behaviour* b) { return b->OnBeginDrag(ev); });
+    m.drag_taken = m.drag_handler.get() != nullptr;
   }
   if (Behaviour* b = m.drag_handler.get()) b->OnDrag(ev);
 }
@@ -456,13 +459,15 @@ void Engine::pointer_up(Vec2 p, int id) {
   m.dirty = true;
   m.pressed = false;
   PointerEvent ev{p, now(), id};
-  if (m.dragging) {
-    m.dragging = false;
-    Weak<Behaviour> handler = m.drag_handler;
-    m.drag_handler = nullptr;
+  const bool was_drag = m.dragging && m.drag_taken;
+  m.dragging = m.drag_taken = false;
+  Weak<Behaviour> handler = m.drag_handler;
+  m.drag_handler = nullptr;
+  if (was_drag) {
     if (Behaviour* b = handler.get(); b && b->node()->active_in_hierarchy()) b->OnEndDrag(ev);
     return;
   }
+  // A move that nothing took as a drag (a plain button) still clicks where it was pressed.
   Node* pressed = m.press_node.get();
   m.press_node = nullptr;
   Node* h = hit_test(p);

@@ -171,6 +171,18 @@ TEST_F(InputTest, ADragEndsOnTheNodeItBeganOnWhereverItEnds) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Card:click"), 0);
 }
 
+TEST_F(InputTest, AMoveNothingTakesAsADragStillClicks) {
+  Node* wide = box(eng().scene(), "Wide", {0, 0, 0}, {400, 100});
+  int clicks = 0;
+  wide->add<Button>()->on_click = [&] { ++clicks; };
+  wide->add<Handler>(&log, "");  // declines the drag
+  eng().pointer_down({-100, 0});
+  eng().pointer_move({100, 0});
+  eng().pointer_up({100, 0});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(log, (Log{"Wide:enter", "Wide:down", "Wide:begin", "Wide:click"}));
+}
+
 TEST_F(InputTest, ADragWhoseHandlerIsDestroyedEndsQuietly) {
   Node* card = box(eng().scene(), "Card", {0, 0, 0});
   card->add<Handler>(&log, "bgn");
