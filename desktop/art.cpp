@@ -34,6 +34,8 @@ struct Registry {
   std::deque<Pending> refine;           // finer redraws of pictures first drawn coarse
   std::map<uint64_t, Slice> slices;
   std::map<uint64_t, std::function<Bitmap()>> releasable;  // by sprite id: how to draw it again
+  std::set<uint64_t> shadowed;                              // card pictures
+  SpritePtr card_shadow;
 };
 
 Registry& Reg() {
@@ -320,12 +322,20 @@ void RegisterUi() {
     return p.take();
   }, 24);
   Lazy("UI/", "focus", [s, f] {
+    // A gold ring at the node's edge (8 units in) with a glow outside only.
     Painter p(64, 64, s, f);
-    p.round_rect_shadow(8, 8, 48, 48, 14, 7, Color{1, 0.85f, 0.35f, 0.55f});
-    p.round_rect_stroke(7, 7, 50, 50, 14, 2.5f, Solid(Hex(0xFFE08A)));
-    p.round_rect(9, 9, 46, 46, 12, Solid(Color{0, 0, 0, 0}));
+    auto rr = [](float x, float y) {
+      float qx = std::fabs(x - 32) - (24 - 12), qy = std::fabs(y - 32) - (24 - 12);
+      return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - 12;
+    };
+    p.shape(0, 0, 64, 64, [rr](float x, float y) { float d = rr(x, y); return std::max(-d, d - 8); },
+            [rr](float x, float y) {
+              float t = std::clamp(1 - rr(x, y) / 8, 0.f, 1.f);
+              return Color{1, 0.85f, 0.35f, 0.5f * t * t};
+            });
+    p.round_rect_stroke(8, 8, 48, 48, 12, 2.6f, Solid(Hex(0xFFD86B)));
     return p.take();
-  }, 24);
+  }, 24, 8);
   Lazy("UI/", "coin", [] { return Coin(48); });
   Lazy("UI/", "dealer", [s, f] {
     Painter p(40, 40, s, f);
@@ -387,9 +397,12 @@ void RegisterUi() {
     });
   });
   Lazy("UI/", "trump", [s, f] {
+    // A pale embossed spade: shown faint, it reads as a watermark on the felt.
     Painter p(132, 180, s, f);
-    p.text("\xE2\x99\xA0", 66, 94, 150, false, Color{0, 0, 0, 0.35f});
-    p.text("\xE2\x99\xA0", 66, 90, 150, false, Hex(0xF2D488));
+    p.ring(66, 92, 60, 2.5f, Solid(Hex(0xF2D488, 0.9f)));
+    p.ring(66, 92, 54, 1, Solid(Hex(0xF2D488, 0.6f)));
+    p.text("\xE2\x99\xA0", 66, 96, 96, false, Color{0, 0, 0, 0.5f});
+    p.text("\xE2\x99\xA0", 66, 92, 96, false, Hex(0xEAF6EE));
     return p.take();
   });
   Lazy("UI/", "sparkle", [s, f] {
@@ -412,6 +425,7 @@ void RegisterArt(float scale) {
   g.order.clear();
   g.refine.clear();
   g.releasable.clear();
+  g.shadowed.clear();
   g.slices.clear();
   RegisterUi();
 
@@ -421,6 +435,15 @@ void RegisterArt(float scale) {
   for (char suit : suits)
     for (int rank = 2; rank <= 14; ++rank)
       Lazy("Cards/", fmt::format("{}-{}", suit, rank), [=] { return DrawCardFace(suit, rank, s, f); });
+  for (auto& card : Resources::load_all("Cards/")) g.shadowed.insert(card->id);
+  g.shadowed.insert(Resources::find("UI/", "cardBack")->id);
+  g.card_shadow = Sprite::make("cardShadow", nullptr);
+  g.pending[g.card_shadow->id] = {g.card_shadow, [s, f] {
+                                    Painter p(48, 48, s, f);
+                                    p.round_rect_shadow(8, 8, 32, 32, 7, 7, Color{0, 0, 0, 1});
+                                    return p.take();
+                                  }};
+  g.slices[g.card_shadow->id] = {16, static_cast<int>(std::lround(16 * s)), 6};
 
   std::string roster, error;
   const std::string file = Paths::asset("robots.json");
@@ -480,6 +503,9 @@ bool ReleaseBitmap(Sprite& s) {
   g.pending[s.id] = {Resources::find("UI/", s.name), it->second};
   return true;
 }
+
+bool CastsShadow(const Sprite& s) { return Reg().shadowed.count(s.id) > 0; }
+Sprite* CardShadow() { return Reg().card_shadow.get(); }
 
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
 

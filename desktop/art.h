@@ -40,6 +40,10 @@ bool ReleaseBitmap(Sprite& s);
 // Nine-slice border of a UI picture, or null for a plain stretch.
 const Slice* SliceOf(const Sprite& s);
 
+// Cards cast a soft shadow on what lies under them; the shadow picture.
+bool CastsShadow(const Sprite& s);
+Sprite* CardShadow();
+
 // Suit letter -> the suit sign drawn ("♥" for 'L' ...), and whether it is red.
 const char* SuitSign(char suit);
 bool SuitIsRed(char suit);

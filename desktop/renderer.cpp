@@ -204,6 +204,14 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
   const bool rotated = std::fabs(angle) > 0.01;
   const bool flip = x.a * x.d - x.b * x.c < 0;
   const Slice* slice = SliceOf(*img.sprite);
+  if (!rotated && CastsShadow(*img.sprite)) {
+    if (Sprite* sh = CardShadow()) {
+      draw_sprite(*sh, {x.tx + 1.5f * ux, x.ty - 3.f * uy}, {n.size.x * ux, n.size.y * uy},
+                  Color{1, 1, 1, 0.42f * alpha});
+      SDL_SetTextureColorMod(t->tex, U8(img.tint.r), U8(img.tint.g), U8(img.tint.b));
+      SDL_SetTextureAlphaMod(t->tex, U8(alpha));
+    }
+  }
 
   if (slice && !rotated && img.fill_amount >= 1) {
     const float ox = slice->outset * ux * vp_.scale, oy = slice->outset * uy * vp_.scale;
@@ -212,8 +220,9 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
     float bx = std::min(slice->units * ux * vp_.scale, W / 2), by = std::min(slice->units * uy * vp_.scale, H / 2);
     const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
     const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
-    const float dxs[4] = {L, L + bx, L + W - bx, L + W};
-    const float dys[4] = {T, T + by, T + H - by, T + H};
+    // Whole pixels, so the nine pieces meet without seams.
+    const float dxs[4] = {std::round(L), std::round(L + bx), std::round(L + W - bx), std::round(L + W)};
+    const float dys[4] = {std::round(T), std::round(T + by), std::round(T + H - by), std::round(T + H)};
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
         SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
@@ -355,9 +364,12 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
       if (p.text.empty()) continue;
       float a = p.color.a * opacity;
       if (a <= 0.002f) continue;
+      Color ink = p.color;
+      // Pure blue markup is all but invisible on the dark panels: drawn as a light blue.
+      if (ink.r == 0 && ink.g == 0 && ink.b == 1) ink = Color{0.36f, 0.68f, 1.f, ink.a};
       Tex* t = text_texture(p.text, px, bold);
       if (!t) continue;
-      SDL_SetTextureColorMod(t->tex, U8(p.color.r), U8(p.color.g), U8(p.color.b));
+      SDL_SetTextureColorMod(t->tex, U8(ink.r), U8(ink.g), U8(ink.b));
       SDL_SetTextureAlphaMod(t->tex, U8(a));
       SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
       SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
@@ -443,8 +455,8 @@ void Renderer::draw_sprite(Sprite& s, Vec2 centre, Vec2 size, Color tint) {
   const float b = std::min({slice->units * vp_.scale, W / 2, H / 2});
   const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
   const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
-  const float dxs[4] = {L, L + b, L + W - b, L + W};
-  const float dys[4] = {T, T + b, T + H - b, T + H};
+  const float dxs[4] = {std::round(L), std::round(L + b), std::round(L + W - b), std::round(L + W)};
+  const float dys[4] = {std::round(T), std::round(T + b), std::round(T + H - b), std::round(T + H)};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),

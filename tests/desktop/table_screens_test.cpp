@@ -96,9 +96,10 @@ class TableScreens : public ::testing::Test {
           return;
         }
   }
-  Bitmap Shot(const std::string& name, int w = 1280, int hgt = 720) {
+  Bitmap Shot(const std::string& name, int w = 1280, int hgt = 720, Input* input = nullptr) {
     OffscreenFrame frame(w, hgt);
     EXPECT_TRUE(frame.ok()) << frame.error();
+    if (input) frame.renderer().add_overlay([input](eng::desktop::Renderer& r, double now) { input->draw_focus(r, now); });
     Bitmap b = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
     if (const char* out = std::getenv("QUILLANE_SHOT_DIR")) eng::png::write_file(std::string(out) + "/" + name + ".png", b);
     return b;
@@ -162,8 +163,10 @@ TEST_F(TableScreens, MidDealBidPanelAndAKeyboardBid) {
   EXPECT_EQ(input.focus(), Find("Play/BidLayer/BidPanel/Bid2"));
   input.key(SDLK_UP);
   EXPECT_EQ(input.focus(), bid3);
-  Bitmap focused = Shot("bid-focus");
-  (void)focused;
+  Bitmap focused = Shot("bid-focus", 1280, 720, &input);
+  // The ring's gold shows just outside the focused button, and nowhere near the others.
+  EXPECT_GT(Count(focused, At(bid3).x, At(bid3).y + 44, 80, 6, Gold), 40) << "the focus ring";
+  EXPECT_EQ(Count(focused, At(bid3).x + 110, At(bid3).y + 44, 80, 6, Gold), 0);
   input.key(SDLK_RETURN);
   ASSERT_TRUE(RunUntil([&] { return Find("Play/BidLayer")->local_scale.x < 0.01f; }, 5));
   std::string seat_bid;
