@@ -2,6 +2,7 @@
 // panels, the pot, the screen's buttons and the user's-turn blink.
 #include "table/PlayUI.h"
 
+#include "bidding/BidSelectUI.h"
 #include "lobby/AlertUI.h"
 #include "platform/engine.h"
 #include "platform/random.h"
@@ -91,11 +92,20 @@ void PlayUI::GameStart() {
 
 void PlayUI::SetPlayer2Pos() {
   if (!player2Pos) return;
+  const eng::Vec3 was = player2Pos->local_position;
   if (GS::Inst && GS::Inst->internetAvail()) {
     if (AdmobManagar::Inst) AdmobManagar::Inst->ShowBanner(eng::BannerPosition::TopRight, false);
     player2Pos->local_position = player2PosRef[1];
   } else {
     player2Pos->local_position = player2PosRef[0];
+  }
+  // Seat 2's bubble and the place its cards fly to go with the panel.
+  const eng::Vec3 now = player2Pos->local_position;
+  const eng::Vec3 delta{now.x - was.x, now.y - was.y, 0};
+  if (DistributUI::Inst) DistributUI::Inst->backCardRef[3] = now;
+  if (BidSelectUI::Inst && BidSelectUI::Inst->BidLabel[2]) {
+    eng::Vec3& p = BidSelectUI::Inst->BidLabel[2]->local_position;
+    p = {p.x + delta.x, p.y + delta.y, p.z};
   }
 }
 

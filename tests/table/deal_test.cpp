@@ -155,9 +155,13 @@ TEST_F(Deal, SeatTwosPanelMovesAsideForTheBannerWhenOnline) {
   OpenTable(Varient::Quick, 1, 0);
   StepSeconds(0.1);
   EXPECT_EQ(Need("Play/Seat2")->local_position.x, PlayUI::Inst->player2PosRef[1].x);
+  EXPECT_EQ(DistributUI::Inst->backCardRef[3].x, PlayUI::Inst->player2PosRef[1].x);  // cards fly to the panel
+  const float bubbleX = Need("Play/Bubble2")->local_position.x;
   network_->up = false;
   PlayUI::Inst->SetPlayer2Pos();
   EXPECT_EQ(Need("Play/Seat2")->local_position.x, PlayUI::Inst->player2PosRef[0].x);
+  EXPECT_EQ(Need("Play/Bubble2")->local_position.x,
+            bubbleX + PlayUI::Inst->player2PosRef[0].x - PlayUI::Inst->player2PosRef[1].x);
 }
 
 }  // namespace
