@@ -1,16 +1,12 @@
 // Entry point: reads the command line and runs the window, a headless
 // script or the simulator. Exit codes: 0 done, 1 a script expectation
 // failed, 2 the command line or the script could not be understood.
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 
 #include "headless/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
-#include "platform/files.h"
-#include "platform/random.h"
-#include "table/HandHistory.h"
 
 #if defined(QUILLANE_HAVE_DESKTOP) && __has_include("desktop/desktop.h")
 #include "desktop/desktop.h"
@@ -19,24 +15,15 @@
 
 namespace {
 
-// The options every front end shares are applied here, before the window
-// opens: the data folders, the seed and the hand history.
+// The window applies the shared options itself (data folders, seed, history).
 int RunWindow(const eng::AppOptions& options) {
-  if (options.data_dir.empty())
-    eng::Paths::use_platform_dirs();
-  else
-    eng::Paths::use_data_dir(options.data_dir);
-  eng::Random::instance().seed(options.seed.value_or(
-      static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count())));
-  if (!options.history.empty()) HandHistory::Open(options.history);
 #ifdef QUILLANE_DESKTOP_ENTRY
-  const int code = eng_desktop::RunDesktop(options);
+  return eng_desktop::RunDesktop(options);
 #else
+  (void)options;
   std::fprintf(stderr, "quillane: this build has no window; try --headless or --sim (see --help)\n");
-  const int code = 2;
+  return 2;
 #endif
-  HandHistory::Close();
-  return code;
 }
 
 int RunHeadless(const eng::AppOptions& options) {

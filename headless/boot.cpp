@@ -85,6 +85,7 @@ void Harness::boot_game() {
   PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
   if (!options_.history.empty()) HandHistory::Open(options_.history);
   RegisterPlayScene();
+  AppHooks::OnSceneMissing = [this](const std::string& scene) { left_for_ = scene; };
   GS::CreateGameState(nullptr);
   // GS starts (pictures, profile, roster) with the first frame.
   Engine::get().step_frame();
@@ -96,7 +97,12 @@ void Harness::open_auto_table() {
   gs->_tableInfo->gameVarient = Varient::Classic;
   gs->_tableInfo->TotalRound = 5;
   gs->LoadGameWithTableInfo(AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
-  if (!run_until_scene("Play", 5.0)) log::warn("headless: the table did not open within 5 s");
+  if (!run_until_scene("Play", 5.0)) {
+    log::warn("headless: the table did not open within 5 s");
+    return;
+  }
+  // One frame more: the screen's behaviours start, so a script begins on a table that shows.
+  Engine::get().step_frame();
 }
 
 }  // namespace eng

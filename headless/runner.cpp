@@ -374,6 +374,12 @@ RunResult Harness::run_script(std::string_view text) {
     ++line_no;
     RunResult r = run_line(line, line_no);
     if (!r.ok()) return r;
+    if (!left_for_.empty()) {
+      log::info(
+          fmt::format("line {}: the game left for \"{}\", which this program lacks; the script ends here",
+                      line_no, left_for_));
+      return {};
+    }
   }
   return {};
 }
@@ -426,6 +432,8 @@ RunResult ExpectActive(Harness& h, const Args& a) {
   if (a[1] != "true" && a[1] != "false") return Bad("expect-active wants true or false");
   bool want = a[1] == "true";
   Node* n = h.find(a[0]);
+  // A node that does not exist is not shown either (a popup that closed itself).
+  if (!n && !want) return {};
   if (!n) return Fail(fmt::format("expect-active {}: expected {}, found no such node", a[0], a[1]));
   bool got = n->active_in_hierarchy();
   if (got != want) return Fail(fmt::format("expect-active {}: expected {}, found {}", a[0], a[1], got));

@@ -16,7 +16,7 @@
 //   dump [PATH]                the node tree (or a subtree) as one line of JSON
 //   prefs                      the preference store as one line of JSON
 //   expect-text PATH TEXT      the node's text (or text input's) is TEXT
-//   expect-active PATH true|false   the node is active in the hierarchy, or not
+//   expect-active PATH true|false   the node is active in the hierarchy, or not (a missing node is not)
 //   screenshot FILE.png        draw the frame off-screen (when a front end lent a renderer)
 //   network on|off, ad rewarded ready|none|earned|skipped, ad interstitial ready|none,
 //   gameservice signin ok|fail  the fakes' next answers
@@ -114,10 +114,14 @@ class Harness {
   const HarnessOptions& options() const { return options_; }
   // The service fakes this run installed.
   FakeServices& fakes() { return fakes_; }
+  // The scene the game asked for that this program lacks (leaving the table
+  // asks for the lobby); a script ends there. Empty while none was asked for.
+  const std::string& left_for() const { return left_for_; }
 
  private:
   HarnessOptions options_;
   FakeServices fakes_;
+  std::string left_for_;
   std::ostream* out_ = nullptr;
 };
 

@@ -234,9 +234,15 @@ Simulator::Simulator(const SimConfig& config) : impl_(std::make_unique<Impl>(con
   std::string data_dir = config.data_dir;
   if (data_dir.empty()) {
     // The simulated tables win and lose chips: keep them away from the player's saved game.
+    // In memory where the machine offers it: the game syncs its store to disk at every win.
     std::error_code ec;
-    m.temp = fs::temp_directory_path(ec) / fmt::format("quillane-sim-{}-{}", ::getpid(), config.seed);
-    fs::create_directories(m.temp, ec);
+    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path(ec);
+    const std::string name = fmt::format("quillane-sim-{}-{}", ::getpid(), config.seed);
+    m.temp = base / name;
+    if (!fs::create_directories(m.temp, ec)) {
+      m.temp = fs::temp_directory_path(ec) / name;
+      fs::create_directories(m.temp, ec);
+    }
     data_dir = m.temp.string();
   }
   HarnessOptions ho;

@@ -120,9 +120,10 @@ TEST_F(ScriptTest, ExpectFailuresStopWithCode1AndSayWhatWasFound) {
             std::string::npos)
       << r.message;
 
-  r = h_->run_script("expect-active Gone false\n");
+  r = h_->run_script("expect-active Gone true\n");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.message.find("found no such node"), std::string::npos);
+  EXPECT_TRUE(h_->run_script("expect-active Gone false\n").ok()) << "a missing node is not active";
 
   r = h_->run_script("expect-text Panel/Ok anything\n");
   EXPECT_EQ(r.code, 1);
