@@ -512,7 +512,19 @@ void Engine::release(Node* n) {
 }
 
 void Engine::enter(Node* n) {
-  if (n) pointer_move(centre(n));
+  if (!n) return;
+  Impl& m = *impl_;
+  if (m.pressed) {
+    pointer_move(centre(n), m.press_id);
+    return;
+  }
+  // No finger down (a script's lone "enter"): the pointer arrives over the node all the same.
+  m.dirty = true;
+  const Vec2 c = centre(n);
+  if (Node* h = hit_test(c)) {
+    PointerEvent ev{c, now(), 0};
+    bubble(h, [&](Behaviour* b) { return b->OnPointerEnter(ev); });
+  }
 }
 
 void Engine::drag(Node* n) {

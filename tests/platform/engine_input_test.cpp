@@ -146,6 +146,15 @@ TEST_F(InputTest, SlidingOntoCardsEntersEachInTurn) {
                       "C1:drag", "C1:end"}));
 }
 
+TEST_F(InputTest, EnterWithoutAPressStillEnters) {
+  Node* n = box(eng().scene(), "N", {0, 0, 0});
+  n->add<Handler>(&log, "e");
+  eng().pointer_move({0, 0});  // a mouse moving with no button down: nothing
+  EXPECT_TRUE(log.empty());
+  eng().enter(n);
+  EXPECT_EQ(log, Log{"N:enter"});
+}
+
 TEST_F(InputTest, SmallMovesStayAPress) {
   Node* n = box(eng().scene(), "N", {0, 0, 0});
   n->add<Handler>(&log, "cbn");
