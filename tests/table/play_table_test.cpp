@@ -2,7 +2,12 @@
 // the result, the payout, the statistics and what reaches the store.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "scoring/score_rules.h"
+#include "table/HandHistory.h"
 #include "tests/table/table_fixture.h"
 
 namespace tabletest {
@@ -125,6 +130,51 @@ TEST_F(PlayTable, RandomPlayKeepsEveryInvariantOverManyTables) {
     EXPECT_EQ(missing_scenes_.back(), "Dashboard");
     missing_scenes_.clear();
   }
+}
+
+// The controllers report every deal, bid, play, trick, score and payout to an
+// open hand history, in the order they happen.
+TEST_F(PlayTable, TheHandHistoryHoldsWhatTheTableSaw) {
+  const std::string file = eng::Paths::join(dir_, "history.jsonl");
+  ASSERT_TRUE(HandHistory::Open(file));
+  OpenTable(Varient::Private, 2, 0);
+  ASSERT_TRUE(PlayToResult(RandomBid(), RandomCard()));
+  HandHistory::Close();
+  CheckRounds();
+
+  std::ifstream in(file);
+  std::vector<nlohmann::json> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+  ASSERT_EQ(lines.size(), 3u);
+  for (int r = 0; r < 2; ++r) {
+    const auto& j = lines[r];
+    const RoundLog& seen = rounds_[r];
+    EXPECT_EQ(j["type"], "round");
+    EXPECT_EQ(j["round"], r + 1);
+    EXPECT_EQ(j["variant"], "Private");
+    EXPECT_EQ(j["boot"], 2000);
+    for (int s = 0; s < 4; ++s) {
+      std::vector<std::string> hand;
+      for (auto& c : seen.dealt[s]) hand.push_back(c->card_name);
+      EXPECT_EQ(j["hands"][s].get<std::vector<std::string>>(), hand);
+      EXPECT_EQ(j["bids"][s], seen.bids[s]);
+      EXPECT_EQ(j["made"][s], seen.made[s]);
+      EXPECT_EQ(j["nil"][s], seen.bids[s] == 0);
+    }
+    EXPECT_EQ(j["first"], (j["dealer"].get<int>() + 1) % 4);
+    ASSERT_EQ(j["tricks"].size(), 13u);
+    size_t k = 0;
+    for (const auto& t : j["tricks"]) {
+      ASSERT_EQ(t["plays"].size(), 4u);
+      for (const auto& p : t["plays"]) {
+        EXPECT_EQ(p[0], seen.plays[k].second);
+        EXPECT_EQ(p[1], seen.plays[k].first);
+        ++k;
+      }
+    }
+  }
+  EXPECT_EQ(lines[2]["type"], "table");
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(lines[2]["chips"][s].get<double>(), gs_->_playersUIInfo[s]->detail->chip);
 }
 
 }  // namespace
