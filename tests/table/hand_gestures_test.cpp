@@ -190,5 +190,31 @@ TEST_F(Gestures, ARaisedSpadeIsSelectedAndLoweredBackToTrump) {
   EXPECT_EQ(spade->node()->local_position.y, spade->cardinitY);
 }
 
+TEST_F(Gestures, TheTableBlinksEveryThirtiethFrameOfTheUsersTurn) {
+  OpenUserFirst();
+  ASSERT_TRUE(ToMyTurn());
+  PlayUI* ui = PlayUI::Inst;
+  eng::ImageView* felt = Need("Play/Table")->get<eng::ImageView>();
+  ASSERT_TRUE(ui->isIndicating);
+  EXPECT_TRUE(Need("Play/Seat0/Glow")->active_self());
+  engine().step_frame();
+  const int index = ui->index, counter = ui->counter;
+  const int toBlink = 30 - counter;
+  for (int f = 1; f < toBlink; ++f) engine().step_frame();
+  EXPECT_EQ(ui->index, index);
+  engine().step_frame();
+  EXPECT_EQ(ui->index, index + 1);
+  EXPECT_EQ(ui->counter, 0);
+  EXPECT_EQ(felt->tint, ui->tableDim[(index + 1) % 2]);
+  for (int f = 0; f < 30; ++f) engine().step_frame();
+  EXPECT_EQ(felt->tint, ui->tableDim[(index + 2) % 2]);
+
+  engine().drag(DistributUI::Inst->UserCards[0]->node());  // played: the cue stops
+  engine().step_frame();
+  EXPECT_FALSE(ui->isIndicating);
+  EXPECT_EQ(ui->index, 0);
+  EXPECT_EQ(felt->tint, ui->tableDim[0]);
+}
+
 }  // namespace
 }  // namespace tabletest
