@@ -212,10 +212,12 @@ void DistributUI::CardDistributionToPlayer() {
     UserCards.push_back(cell);
     ++card_no;
   } else {
-    eng::TweenService::MoveTo(view, Move(backCardRef[1 + _first], 0.5f, eng::Ease::easeOutExpo));
+    // Removed 0.5 s later, as its flight ends.
+    eng::TweenArgs fly = Move(backCardRef[1 + _first], 0.5f, eng::Ease::easeOutExpo);
+    fly.oncomplete = [view] { view->destroy(); };
+    eng::TweenService::MoveTo(view, std::move(fly));
     eng::TweenService::ScaleTo(view, Scale(0.7f, 0.5f, eng::Ease::easeOutExpo));
     cell->card_Animator->set_trigger(TriggerP(_first));
-    eng::scheduler().invoke(cell, 0.5, [view] { view->destroy(); });
   }
 
   ++totalcard_dist;
