@@ -148,12 +148,19 @@ struct HandScan {
 
 Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, const CARD& highCard) {
   const CardType led = firstCard.card_type;
+  // Following suit, the usual case: the first card of the led suit is its
+  // lowest, and in high play the first one above W beats it cheapest.
+  const bool wantAbove = highCard.card_type == led && isThrowHighcardSolo(v);
+  Pick lowestLed = nullptr;
+  for (const auto& c : hand) {
+    if (c->card_type != led) continue;
+    if (!lowestLed) lowestLed = &c;
+    if (!wantAbove) break;
+    if (c->card_value > highCard.card_value) return &c;
+  }
+  if (lowestLed) return lowestLed;
   const HandScan scan(hand, highCard);
   const unsigned held = scan.held;
-  if (Holds(held, static_cast<int>(led))) {
-    if (highCard.card_type == led && isThrowHighcardSolo(v) && scan.above) return scan.above;
-    return scan.lowest(led);
-  }
   // Void in the led suit: a suit is drawn first, whatever happens next.
   const CardType d = SuitFrom(hand, held, -1);
   if (led == CardType::K) return scan.lowest(d);
