@@ -339,6 +339,16 @@ void BuildPlayScene(Node* scene_root) {
   dist->deckTop = deckTop;
 
   trump->add<TrumpCard>();
+
+  // Decoration, panels and the cards on the table take no touches: the
+  // pointer reaches only the hand, the buttons and the open layers, and a hit
+  // test skips these subtrees.
+  for (Node* n : {felt->node(), trump, pot, deck, tricks, flying, roundTxt->node(), banner})
+    n->blocks_pointer = false;
+  for (int s = 0; s < 4; ++s) {
+    seats[s]->blocks_pointer = false;
+    bubbles[s]->blocks_pointer = false;
+  }
 }
 
 void RegisterPlayScene() { eng::Engine::get().register_scene("Play", BuildPlayScene); }
