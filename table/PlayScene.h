@@ -51,7 +51,9 @@
 //       Popup/Title, Popup/Msg
 //       Popup/Btn0 .. Popup/Btn8       TAP: the shown buttons ("no", "leave", "no", "free", ...)
 //
-// Every tappable node has raycast set and a Button component.
+// Every tappable node has raycast set and a Button component. The felt, the
+// pot, the deck, the seat panels, the bubbles and the cards in Tricks and
+// Flying take no touches (blocks_pointer false).
 #pragma once
 #include "platform/node.h"
 
