@@ -49,7 +49,8 @@ struct Engine::Impl {
     AliveToken alive;
   };
   std::vector<Registered> behaviours;
-  std::vector<char> runs;  // per frame: behaviours[i] is on an active node of the tree
+  std::vector<char> runs;           // behaviours[i] is on an active node of the tree...
+  unsigned long runs_epoch = ~0ul;  // ...as of this tree epoch
   bool dirty = true;
 
   // The one pointer being tracked (touch semantics: a second finger is ignored).
@@ -226,14 +227,17 @@ void collect_active(Node* n, std::vector<Behaviour*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_active(n->child(i), out);
 }
 
-// Enabled, on an active node, and in this engine's tree (not a loose tree of a test).
-bool live_in_tree(const Behaviour* b, const Node* root) {
-  if (!b->enabled) return false;
-  for (const Node* n = b->node(); n; n = n->parent()) {
+// On an active node of this engine's tree (not a loose tree of a test).
+bool in_active_tree(const Node* n, const Node* root) {
+  for (; n; n = n->parent()) {
     if (!n->active_self() || n->destroyed()) return false;
     if (n == root) return true;
   }
   return false;
+}
+
+bool live_in_tree(const Behaviour* b, const Node* root) {
+  return b->enabled && in_active_tree(b->node(), root);
 }
 
 bool runnable(Behaviour* b) {
@@ -255,29 +259,34 @@ void Engine::frame() {
 
   // Start of every new behaviour before any Update of the frame. Behaviours
   // attached meanwhile wait for the next frame (indexes below n only).
+  const size_t before_erase = m.behaviours.size();
   std::erase_if(m.behaviours, [](const Impl::Registered& r) { return !*r.alive; });
   const size_t n = m.behaviours.size();
   const Node* root = m.root.get();
-  // While no node is created, moved, switched or destroyed, what the Start pass
-  // found active still is: the Update pass skips the walk up to the root.
-  const unsigned long epoch = detail::tree_epoch();
-  m.runs.assign(n, 0);
+  // Which behaviours sit on active nodes of the tree changes only when a node is
+  // created, moved, switched or destroyed (the tree epoch): until then the last
+  // answer holds and nobody walks up to the root.
+  if (n != before_erase || n != m.runs.size() || m.runs_epoch != detail::tree_epoch()) {
+    m.runs.resize(n);
+    for (size_t i = 0; i < n; ++i) m.runs[i] = in_active_tree(m.behaviours[i].b->node(), root);
+    m.runs_epoch = detail::tree_epoch();
+  }
   for (size_t i = 0; i < n; ++i) {
-    if (!*m.behaviours[i].alive) continue;
+    if (!*m.behaviours[i].alive || !m.runs[i]) continue;
     Behaviour* b = m.behaviours[i].b;
-    if (!live_in_tree(b, root)) continue;
-    m.runs[i] = 1;
-    if (!b->started) {
-      b->started = true;
-      b->Start();
-    }
+    if (b->started || !b->enabled) continue;
+    // A Start may switch things: re-check this one if the tree moved since.
+    if (m.runs_epoch != detail::tree_epoch() && !in_active_tree(b->node(), root)) continue;
+    b->started = true;
+    b->Start();
   }
   bool updated = false;
   for (size_t i = 0; i < n; ++i) {
     if (!*m.behaviours[i].alive) continue;
     Behaviour* b = m.behaviours[i].b;
-    const bool ok = detail::tree_epoch() == epoch ? m.runs[i] && b->enabled : live_in_tree(b, root);
-    if (ok && b->started) {
+    if (!b->started || !b->enabled) continue;
+    const bool on = m.runs_epoch == detail::tree_epoch() ? m.runs[i] : in_active_tree(b->node(), root);
+    if (on) {
       b->Update();
       updated = true;
     }
