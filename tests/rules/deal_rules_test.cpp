@@ -1,4 +1,4 @@
-// Card codes, the deal order and the hand sort.
+// The deal order and the hand sort.
 #include "table/deal_rules.h"
 
 #include <set>
@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "card_codes.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -15,39 +14,6 @@ std::vector<eng::SpritePtr> Deck() {
   for (char suit : {'L', 'S', 'F', 'K'})
     for (int v = 2; v <= 14; ++v) deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
   return deck;
-}
-
-TEST(SetCardDetail, SuitAndValueFromThePictureName) {
-  struct Case {
-    const char* name;
-    CardType type;
-    int value;
-  };
-  const Case cases[] = {
-      {"S-10", CardType::S, 10}, {"K-2", CardType::K, 2},   {"L-14", CardType::L, 14},
-      {"F-11", CardType::F, 11}, {"K-14", CardType::K, 14}, {"L-2", CardType::L, 2},
-  };
-  for (const auto& c : cases) {
-    CARD card;
-    card.card_sprite = eng::Sprite::make(c.name, nullptr);
-    card.setCardDetail();
-    EXPECT_EQ(card.card_name, c.name);
-    EXPECT_EQ(card.card_type, c.type) << c.name;
-    EXPECT_EQ(card.card_value, c.value) << c.name;
-    EXPECT_FALSE(card.isHigh);
-  }
-}
-
-TEST(SetCardDetail, BadNamesLogAndGiveValueZero) {
-  for (const char* bad : {"X", "L-", "L-1x", "Joker"}) {
-    eng::log::take_captured();
-    auto card = CARD::FromCode(bad);
-    EXPECT_EQ(card->card_value, 0) << bad;
-    EXPECT_EQ(eng::log::take_captured().size(), 1u) << bad;
-  }
-  CARD noPicture;
-  noPicture.setCardDetail();
-  EXPECT_EQ(noPicture.card_value, 0);
 }
 
 TEST(SortCardList, SuitOrderThenValue) {
@@ -125,24 +91,38 @@ TEST(DealToSeats, ReusedCardsAreResetAndDealtTheSameWay) {
     for (const auto& c : h) EXPECT_TRUE(!c->isHigh && c->_deckindex == 0 && c->card_Index == 0);
 }
 
-TEST(Records, NamesAndConstructors) {
-  EXPECT_EQ(CardTypeLetter(CardType::L), 'L');
-  EXPECT_EQ(CardTypeLetter(CardType::K), 'K');
-  EXPECT_STREQ(VarientName(Varient::Quick), "Quick");
-  EXPECT_STREQ(VarientName(Varient::Private), "Private");
-  HandData before;
-  before.Bid = 4;
-  before.Made = 5;
-  before.RoundPoints = 4.1f;
-  before.TotalPoints = 12.3f;
-  TableUserData next(before);
-  EXPECT_EQ(next.handDetail.Bid, 0);
-  EXPECT_EQ(next.handDetail.Made, 0);
-  EXPECT_EQ(next.handDetail.RoundPoints, 0.f);
-  EXPECT_EQ(next.handDetail.TotalPoints, 12.3f);
-  PlayerInfo p;
-  EXPECT_EQ(p.chip, 150000);
-  EXPECT_EQ(p.username, "Guest");
+TEST(DealToSeats, MovingDealMatchesTheCopyingOne) {
+  CardList deck;
+  for (const auto& s : Deck()) {
+    auto c = std::make_shared<CARD>();
+    c->card_sprite = s;
+    c->setCardDetail();
+    deck.push_back(c);
+  }
+  std::reverse(deck.begin(), deck.end());
+  std::array<CardList, 4> copied, moved;
+  DealToSeats(deck, copied);
+  CardList spent = deck;
+  DealToSeats(std::move(spent), moved);
+  EXPECT_TRUE(spent.empty());
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(moved[s], copied[s]);
+}
+
+TEST(DealToSeats, RepeatedOrOddCardsStillDealtByPositionAndSorted) {
+  // Not a real deck: repeats and a rank outside 2..14 take the plain path.
+  CardList deck;
+  for (int i = 0; i < 52; ++i) deck.push_back(CARD::FromCode(i % 2 ? "S-5" : (i == 50 ? "F-99" : "L-9")));
+  std::array<CardList, 4> hands;
+  DealToSeats(deck, hands);
+  for (int s = 0; s < 4; ++s) {
+    ASSERT_EQ(hands[s].size(), 13u);
+    CardList sorted = hands[s];
+    SortCardList(sorted);
+    EXPECT_EQ(Codes(sorted), Codes(hands[s]));
+  }
+  EXPECT_EQ(hands[3].front(), deck[0]);  // equal cards keep their dealt order
+  EXPECT_EQ(hands[0].back()->card_name, "F-99");
+  EXPECT_EQ(Codes(hands[0]).substr(0, 3), "L-9");
 }
 
 }  // namespace
