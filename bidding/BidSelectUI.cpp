@@ -32,7 +32,9 @@ const std::string& Number(int v, std::string& scratch) {
 }
 
 // Ease numbers 1..19 of the tween service, drawn for each bubble move.
-eng::Ease RandomBubbleEase() { return static_cast<eng::Ease>(eng::Random::instance().Range(1, 20)); }
+eng::Ease RandomBubbleEase() {
+  return static_cast<eng::Ease>(eng::Random::instance().Range(1, 20));
+}
 
 TableUserDataPtr Seat(int id) {
   PlayUI* ui = PlayUI::Inst;
@@ -50,9 +52,13 @@ void BidSelectUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
 
-int BidSelectUI::GetOpponentIndex(int current) { return robot_rules::GetOpponentIndex(current); }
+int BidSelectUI::GetOpponentIndex(int current) {
+  return robot_rules::GetOpponentIndex(current);
+}
 
-bool BidSelectUI::CheckUserHaveK_1(const CardList& tempList) { return HasAceOfSpades(tempList); }
+bool BidSelectUI::CheckUserHaveK_1(const CardList& tempList) {
+  return HasAceOfSpades(tempList);
+}
 
 int BidSelectUI::BidSelectionNormal(int id) {
   TableUserDataPtr seat = Seat(id);
@@ -73,7 +79,8 @@ void BidSelectUI::InitBidSelectUI() {
   dist->TurnIndicatorObj(f);
 }
 
-eng::Step BidSelectUI::RobotBidSelect(int id1, int id2, TableUserDataPtr partner1, TableUserDataPtr partner2) {
+eng::Step BidSelectUI::RobotBidSelect(int id1, int id2, TableUserDataPtr partner1,
+                                      TableUserDataPtr partner2) {
   co_await eng::wait(eng::Random::instance().Range(1.0f, 2.0f));
   RobotBidSelectionCalculation(id1, id2, partner1, partner2);
   co_await eng::wait(eng::Random::instance().Range(1.0f, 2.0f));
@@ -182,7 +189,8 @@ void BidSelectUI::BIDScreenShow(int id) {
   if (BidSelectProcedureCount >= 4) {
     BidSelectProcedureCount = 0;
     if (DistributUI::Inst)
-      eng::scheduler().start(DistributUI::Inst, DistributUI::Inst->NextCardThrow(DistributUI::Inst->First_Turn));
+      eng::scheduler().start(DistributUI::Inst,
+                             DistributUI::Inst->NextCardThrow(DistributUI::Inst->First_Turn));
     return;
   }
   const int n = id == 3 ? 0 : id + 1;

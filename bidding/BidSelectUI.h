@@ -20,12 +20,12 @@ class BidSelectUI : public eng::Behaviour {
 
   eng::Node* Bid_Selection = nullptr;  // the panel that slides in (local x 850 -> 0)
   std::vector<eng::Button*> bidButtons;
-  std::vector<int> bidValues;          // the bid of each button, same order
+  std::vector<int> bidValues;            // the bid of each button, same order
   std::array<eng::Node*, 4> BidLabel{};  // bubbles, by seat
   std::array<eng::Text*, 4> BidText{};
-  eng::Node* _rectTrans = nullptr;     // this layer: scale 1 shown, 0 hidden
-  std::vector<int> tmpBtnList;         // button indices the user may not press
-  int BidSelectProcedureCount = 0;     // bids shown this round, 0..3
+  eng::Node* _rectTrans = nullptr;  // this layer: scale 1 shown, 0 hidden
+  std::vector<int> tmpBtnList;      // button indices the user may not press
+  int BidSelectProcedureCount = 0;  // bids shown this round, 0..3
 
   void Awake() override;
   void OnDestroy() override;

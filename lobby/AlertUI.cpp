@@ -34,18 +34,21 @@ struct ButtonLook {
   float x;
 };
 // Layout of the nine positions; unused ones stay hidden.
-constexpr ButtonLook kLooks[AlertUI::kButtonCount] = {
-    {"OK", 0}, {"Leave", -130}, {"Stay", 130}, {"Free Chips", 0}, {"", 0},
-    {"Sign In", -130}, {"Not Now", 130}, {"", 0}, {"", 0}};
+constexpr ButtonLook kLooks[AlertUI::kButtonCount] = {{"OK", 0},         {"Leave", -130}, {"Stay", 130},
+                                                      {"Free Chips", 0}, {"", 0},         {"Sign In", -130},
+                                                      {"Not Now", 130},  {"", 0},         {"", 0}};
 
 }  // namespace
 
 const char* AlertUI::ButtonCode(int position) {
-  static constexpr const char* kCodes[kButtonCount] = {"no", "leave", "no", "free", "", "gsign", "gcancel", "", ""};
+  static constexpr const char* kCodes[kButtonCount] = {"no",    "leave",   "no", "free", "",
+                                                       "gsign", "gcancel", "",   ""};
   return position >= 0 && position < kButtonCount ? kCodes[position] : "";
 }
 
-void AlertUI::Start() { eng::scheduler().start(this, OpenAnim()); }
+void AlertUI::Start() {
+  eng::scheduler().start(this, OpenAnim());
+}
 
 eng::Step AlertUI::OpenAnim() {
   co_await eng::wait(0.2);
@@ -59,7 +62,8 @@ void AlertUI::Init(const std::string& _title, const std::string& _msg) {
 }
 
 void AlertUI::ShowButton(int position, bool show) {
-  if (position >= 0 && position < kButtonCount && ButtonObjs[position]) ButtonObjs[position]->set_active(show);
+  if (position >= 0 && position < kButtonCount && ButtonObjs[position])
+    ButtonObjs[position]->set_active(show);
 }
 
 void AlertUI::OnAlertBtnClick(const std::string& str) {

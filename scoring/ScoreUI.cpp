@@ -14,7 +14,9 @@
 ScoreUI* ScoreUI::Inst = nullptr;
 ScorecardProfileCell* ScorecardProfileCell::Inst = nullptr;
 
-void ScoreUI::Awake() { Inst = this; }
+void ScoreUI::Awake() {
+  Inst = this;
+}
 
 void ScoreUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;
@@ -127,7 +129,9 @@ void SoloPointCell::SetTotalDetail(const std::array<float, 4>& totalPoints) {
     if (playertxt[k]) playertxt[k]->text = FormatGeneralFloat(totalPoints[k - 1]);
 }
 
-void ScorecardProfileCell::Awake() { Inst = this; }
+void ScorecardProfileCell::Awake() {
+  Inst = this;
+}
 
 void ScorecardProfileCell::OnDestroy() {
   if (Inst == this) Inst = nullptr;

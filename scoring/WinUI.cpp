@@ -21,7 +21,9 @@
 
 WinUI* WinUI::Inst = nullptr;
 
-void WinUI::Awake() { Inst = this; }
+void WinUI::Awake() {
+  Inst = this;
+}
 
 void WinUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;
@@ -75,7 +77,9 @@ void WinUI::onExitBtnClick() {
   eng::scheduler().invoke(this, eng::Random::instance().Range(0.6f, 0.8f), [this] { GotoDashboard(); });
 }
 
-void WinUI::GotoDashboard() { AppHooks::LoadSceneOrReport("Dashboard"); }
+void WinUI::GotoDashboard() {
+  AppHooks::LoadSceneOrReport("Dashboard");
+}
 
 void SoloWinCell::AddSoloWinCell() {
   GS* gs = GS::Inst;

@@ -90,7 +90,8 @@ bool CardCell::OnPointerClick(const eng::PointerEvent& e) {
 }
 
 bool CardCell::OnEndDrag(const eng::PointerEvent&) {
-  if (isAbleToclick && card_Btn && card_Btn->interactable && PlayUI::Inst && PlayUI::Inst->isMyTurn) ThrowCard();
+  if (isAbleToclick && card_Btn && card_Btn->interactable && PlayUI::Inst && PlayUI::Inst->isMyTurn)
+    ThrowCard();
   return true;
 }
 

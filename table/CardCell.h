@@ -18,7 +18,7 @@ class CardCell : public eng::Behaviour {
   eng::SoundPlayer* _sound = nullptr;
   // Clip names: entry 0 a card being dealt, entry 1 a card being played.
   const std::vector<std::string>* _clips = nullptr;
-  float cardUpFactor = 10;          // hand units a raised card rises
+  float cardUpFactor = 10;  // hand units a raised card rises
   eng::ImageView* card_Img = nullptr;
   eng::Animator* card_Animator = nullptr;
   eng::Button* card_Btn = nullptr;

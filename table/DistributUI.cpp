@@ -69,7 +69,9 @@ eng::Node* MakeCoin(eng::Node* parent) {
 
 }  // namespace
 
-void DistributUI::Awake() { Inst = this; }
+void DistributUI::Awake() {
+  Inst = this;
+}
 
 void DistributUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;
@@ -113,7 +115,8 @@ eng::Step DistributUI::StartCardDistribution() {
       eng::Node* coin = gs->coinPrefeb ? gs->coinPrefeb(TempCardParent) : MakeCoin(TempCardParent);
       if (!coin) continue;
       if (ui->player_chip[s]) coin->set_world_position(ui->player_chip[s]->node()->world_position());
-      coin->local_scale = {coin->local_scale.x * 0.4f, coin->local_scale.y * 0.4f, coin->local_scale.z * 0.4f};
+      coin->local_scale = {coin->local_scale.x * 0.4f, coin->local_scale.y * 0.4f,
+                           coin->local_scale.z * 0.4f};
       eng::TweenArgs first = Move({0, 0, 0}, 0.5f, eng::Ease::easeOutExpo);  // TempCardParent's own place
       first.oncomplete = [coin, pot] {
         eng::TweenArgs second = Move(pot, 1.0f, static_cast<eng::Ease>(eng::Random::instance().Range(1, 23)));
@@ -373,11 +376,14 @@ void DistributUI::RobotThrowCard(int id) {
   eng::scheduler().start(this, NextCardThrow(id + 1));
 }
 
-void DistributUI::updateHighCardList(const CardPtr& currentCard) { UpdateHighCard(FourDeckCardList, currentCard); }
+void DistributUI::updateHighCardList(const CardPtr& currentCard) {
+  UpdateHighCard(FourDeckCardList, currentCard);
+}
 
 void DistributUI::SetHighCardShadow() {
   static const eng::Color high = GS::HexToColor("FFFFAAFF");
-  for (CardCell* cell : _4DeckCardlist) cell->card_Img->tint = cell->_card->isHigh ? high : eng::Color::white();
+  for (CardCell* cell : _4DeckCardlist)
+    cell->card_Img->tint = cell->_card->isHigh ? high : eng::Color::white();
 }
 
 void DistributUI::RearrangeUserCards() {

@@ -36,7 +36,9 @@ eng::SpritePtr& CardBackSprite() {
   return back;
 }
 
-eng::SpritePtr UISprite(const char* name) { return eng::Resources::find("UI/", name); }
+eng::SpritePtr UISprite(const char* name) {
+  return eng::Resources::find("UI/", name);
+}
 
 Node* MakeNode(Node* parent, const char* name, Vec3 pos, eng::Vec2 size) {
   Node* n = parent->create_child(name);
@@ -144,8 +146,8 @@ void BuildPlayScene(Node* scene_root) {
   // Table surface.
   eng::ImageView* felt = MakeImage(play, "Table", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "felt");
 
-  Node* trump = MakeImage(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump",
-                          eng::Color{1, 1, 1, 0.35f})->node();
+  Node* trump =
+      MakeImage(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump", eng::Color{1, 1, 1, 0.35f})->node();
 
   // Pot.
   Node* pot = MakeImage(play, "Pot", kPotPos, {190, 46}, "panel", eng::Color{1, 1, 1, 0.9f})->node();
@@ -177,7 +179,8 @@ void BuildPlayScene(Node* scene_root) {
     pic[s] = MakeImage(seat, "Pic", {-68, 0, 0}, {72, 72}, nullptr);
     nameTxt[s] = MakeText(seat, "Name", {38, 24, 0}, {136, 28}, "", 20, eng::Color::white(), true);
     chipTxt[s] = MakeText(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kGold);
-    bidTxt[s] = MakeText(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
+    bidTxt[s] =
+        MakeText(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
     dealerTag[s] = MakeImage(seat, "Dealer", {100, 38, 0}, {34, 34}, "dealer");
     dealerTag[s]->node()->local_scale = {0, 0, 0};
   }
@@ -190,13 +193,17 @@ void BuildPlayScene(Node* scene_root) {
   // Corner buttons and the round counter.
   PlayUI* ui = play->add<PlayUI>();
   DistributUI* dist = play->add<DistributUI>();
-  MakeButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0,
-             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back"); });
-  MakeButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0,
-             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score"); });
-  MakeButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0,
-             [] { if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting"); });
-  eng::Text* roundTxt = MakeText(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
+  MakeButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
+    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
+  });
+  MakeButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0, [] {
+    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score");
+  });
+  MakeButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0, [] {
+    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting");
+  });
+  eng::Text* roundTxt =
+      MakeText(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
 
   // Start banner.
   Node* banner = MakeImage(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
@@ -224,8 +231,9 @@ void BuildPlayScene(Node* scene_root) {
     std::string nm = "Bid" + std::to_string(value);
     float x = -330 + 110.f * (i % 7), y = i < 7 ? 28.f : -72.f;
     eng::Button* b = MakeButton(bidPanel, nm.c_str(), {x, y, 0}, {96, 80}, "buttonRound",
-                                value == 0 ? "Nil" : std::to_string(value), 30,
-                                [value] { if (BidSelectUI::Inst) BidSelectUI::Inst->onBidSelectionClick(value); });
+                                value == 0 ? "Nil" : std::to_string(value), 30, [value] {
+                                  if (BidSelectUI::Inst) BidSelectUI::Inst->onBidSelectionClick(value);
+                                });
     bid->bidButtons.push_back(b);
     bid->bidValues.push_back(value);
   }
@@ -243,7 +251,8 @@ void BuildPlayScene(Node* scene_root) {
   canvas->opacity = 0;
   canvas->blocks_pointer = false;
   Node* dim = MakeImage(canvas, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
-                        eng::Color{0, 0, 0, 0.6f})->node();
+                        eng::Color{0, 0, 0, 0.6f})
+                  ->node();
   dim->raycast = true;  // the open card keeps taps off the table
   MakeImage(canvas, "Panel", {0, 0, 0}, {920, 580}, "scorePanel");
   MakeText(canvas, "Title", {0, 252, 0}, {400, 44}, "Scorecard", 32, kGold, true);
@@ -263,7 +272,9 @@ void BuildPlayScene(Node* scene_root) {
   }
   Node* cont = MakeNode(canvas, "Continue", {0, 0, 0}, {920, 580});
   cont->raycast = true;
-  cont->add<eng::Button>()->on_click = [] { if (ScoreUI::Inst) ScoreUI::Inst->OnContinueBtn(); };
+  cont->add<eng::Button>()->on_click = [] {
+    if (ScoreUI::Inst) ScoreUI::Inst->OnContinueBtn();
+  };
   eng::Text* foot = MakeText(cont, "FootLine", {0, -250, 0}, {800, 40}, "", 26, kGold, true);
   cont->set_active(false);
   eng::Button* closeBtn = MakeButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
@@ -284,7 +295,8 @@ void BuildPlayScene(Node* scene_root) {
   Node* wui = MakeNode(result, "UI", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   wui->opacity = 0;
   Node* wdim = MakeImage(wui, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
-                         eng::Color{0, 0, 0, 0.7f})->node();
+                         eng::Color{0, 0, 0, 0.7f})
+                   ->node();
   wdim->raycast = true;
   MakeImage(wui, "Panel", {0, 0, 0}, {920, 620}, "resultPanel");
   MakeText(wui, "Title", {0, 270, 0}, {400, 50}, "Result", 36, kGold, true);
@@ -296,10 +308,12 @@ void BuildPlayScene(Node* scene_root) {
     win->winParticles.push_back(em);
   }
   Node* cells = MakeNode(wui, "Cells", {0, 20, 0}, {820, 400});
-  MakeButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26,
-             [] { if (WinUI::Inst) WinUI::Inst->onContinueBtnClick(); });
-  MakeButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26,
-             [] { if (WinUI::Inst) WinUI::Inst->onExitBtnClick(); });
+  MakeButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26, [] {
+    if (WinUI::Inst) WinUI::Inst->onContinueBtnClick();
+  });
+  MakeButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
+    if (WinUI::Inst) WinUI::Inst->onExitBtnClick();
+  });
   wui->set_active(false);  // on once the result opens
   win->_UI = wui;
   win->cellParent = cells;
@@ -351,4 +365,6 @@ void BuildPlayScene(Node* scene_root) {
   }
 }
 
-void RegisterPlayScene() { eng::Engine::get().register_scene("Play", BuildPlayScene); }
+void RegisterPlayScene() {
+  eng::Engine::get().register_scene("Play", BuildPlayScene);
+}

@@ -15,7 +15,9 @@
 
 PlayUI* PlayUI::Inst = nullptr;
 
-void PlayUI::Awake() { Inst = this; }
+void PlayUI::Awake() {
+  Inst = this;
+}
 
 void PlayUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;

@@ -15,10 +15,10 @@ class PlayUI : public eng::Behaviour {
  public:
   static PlayUI* Inst;
 
-  eng::Vec3 betCoinRef;                     // world position of the pot
-  eng::Node* player2Pos = nullptr;          // seat 2's panel
-  std::array<eng::Vec3, 2> player2PosRef;   // local: normal place, place beside a top-right banner
-  std::array<eng::Text*, 4> player_bid{};   // "made/bid", by seat
+  eng::Vec3 betCoinRef;                    // world position of the pot
+  eng::Node* player2Pos = nullptr;         // seat 2's panel
+  std::array<eng::Vec3, 2> player2PosRef;  // local: normal place, place beside a top-right banner
+  std::array<eng::Text*, 4> player_bid{};  // "made/bid", by seat
   std::array<eng::Text*, 4> player_name{};
   std::array<eng::Text*, 4> player_chip{};
   std::array<eng::ImageView*, 4> player_profile{};

@@ -21,7 +21,8 @@ class Bidding : public TableFixture {
               done[s] = true;
               order.push_back(s);
             }
-          if (BidPanelOpen() && !done[0]) engine().tap(Need("Play/BidLayer/BidPanel/Bid" + std::to_string(userBid)));
+          if (BidPanelOpen() && !done[0])
+            engine().tap(Need("Play/BidLayer/BidPanel/Bid" + std::to_string(userBid)));
           return order.size() == 4;
         },
         30);
@@ -61,7 +62,10 @@ TEST_F(Bidding, TheThirteenButtonNeedsTheAceOfSpades) {
     bool userHasAce;
   };
   const std::vector<Case> cases = {
-      {"identity deck: seat 2 holds all spades", [] { for (int i = 0; i < 52; ++i) eng::Random::instance().push_float(0); },
+      {"identity deck: seat 2 holds all spades",
+       [] {
+         for (int i = 0; i < 52; ++i) eng::Random::instance().push_float(0);
+       },
        false},
       // Position 17 (K-14) swaps with position 39, which the user gets.
       {"K-14 moved to position 39",
@@ -126,7 +130,8 @@ TEST_F(Bidding, ANilBidMadeCountsAsANilSuccess) {
   const auto& r = rounds_.back();
   EXPECT_EQ(gs_->myProfile.statistics->soloGameNil, 1);
   EXPECT_EQ(gs_->myProfile.statistics->soloGameNilSuccess, r.made[0] == 0 ? 1 : 0);
-  EXPECT_EQ(PlayUI::Inst->PlayersData[0]->handDetail.TotalPoints, AddRounded(0, RoundTwo(PointRule(0, r.made[0]))));
+  EXPECT_EQ(PlayUI::Inst->PlayersData[0]->handDetail.TotalPoints,
+            AddRounded(0, RoundTwo(PointRule(0, r.made[0]))));
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST_F(Deal, ShuffledPositionsGoToSeatsThreeTwoOneZeroAndHandsAreSorted) {
   });
   auto& seats = PlayUI::Inst->PlayersData;
   EXPECT_EQ(Codes(seats[3]->player_cards),
-            (std::vector<std::string>{"F-2", "F-3", "F-4", "F-5", "F-6", "F-7", "F-8", "F-9", "F-10", "F-11", "F-12",
-                                      "F-13", "F-14"}));
+            (std::vector<std::string>{"F-2", "F-3", "F-4", "F-5", "F-6", "F-7", "F-8", "F-9", "F-10", "F-11",
+                                      "F-12", "F-13", "F-14"}));
   EXPECT_EQ(seats[2]->player_cards.back()->card_name, "K-14");
   EXPECT_EQ(seats[1]->player_cards.front()->card_name, "L-2");
   EXPECT_EQ(seats[0]->player_cards.front()->card_name, "S-2");
@@ -128,7 +128,8 @@ TEST_F(Deal, TheBootIsTakenOnceAndThePotKeepsFourBoots) {
               GS::FormatNumber(before[s] - 8000));
   }
   EXPECT_EQ(Need("Play/Pot/Value")->get<eng::Text>()->text, "32,000");
-  EXPECT_EQ(ScorecardProfileCell::Inst->userNametxt[1]->text, GS::FilterTxt(gs_->_playersUIInfo[1]->detail->username));
+  EXPECT_EQ(ScorecardProfileCell::Inst->userNametxt[1]->text,
+            GS::FilterTxt(gs_->_playersUIInfo[1]->detail->username));
 
   ASSERT_TRUE(PlayUntil(RandomBid(), RandomCard(), [&] { return PlayUI::Inst->_currentRound == 2; }));
   EXPECT_EQ(Need("Play/RoundText")->get<eng::Text>()->text, "Round : 2/2");

@@ -97,7 +97,8 @@ TEST_F(PlayTable, ContinueSeatsTheSamePlayersAndOnlyAWinIsSaved) {
     }
     EXPECT_EQ(gs_->myProfile.statistics->soloGamePlay, tables);
     engine().tap(Need("Play/Result/UI/ContinueBtn"));
-    ASSERT_TRUE(RunUntil([&] { return PlayUI::Inst && PlayUI::Inst->_currentRound == 1 && !ResultOpen(); }, 5));
+    ASSERT_TRUE(
+        RunUntil([&] { return PlayUI::Inst && PlayUI::Inst->_currentRound == 1 && !ResultOpen(); }, 5));
     EXPECT_EQ(gs_->_playersUIInfo, players);
   }
   EXPECT_TRUE(sawWin);
@@ -122,7 +123,8 @@ TEST_F(PlayTable, RandomPlayKeepsEveryInvariantOverManyTables) {
     const auto winners = Winners(totals);
     double after = 0;
     for (auto& p : gs_->_playersUIInfo) after += p->detail->chip;
-    EXPECT_EQ(after, chips_before_ - 4.0 * boot + Prize(boot, static_cast<int>(winners.size())) * winners.size());
+    EXPECT_EQ(after,
+              chips_before_ - 4.0 * boot + Prize(boot, static_cast<int>(winners.size())) * winners.size());
     // Leave for the lobby, which this program lacks: the app hook hears of it.
     engine().tap(Need("Play/Result/UI/ExitBtn"));
     StepSeconds(1.0);
@@ -174,7 +176,8 @@ TEST_F(PlayTable, TheHandHistoryHoldsWhatTheTableSaw) {
     }
   }
   EXPECT_EQ(lines[2]["type"], "table");
-  for (int s = 0; s < 4; ++s) EXPECT_EQ(lines[2]["chips"][s].get<double>(), gs_->_playersUIInfo[s]->detail->chip);
+  for (int s = 0; s < 4; ++s)
+    EXPECT_EQ(lines[2]["chips"][s].get<double>(), gs_->_playersUIInfo[s]->detail->chip);
 }
 
 }  // namespace

@@ -52,12 +52,9 @@ TEST_F(Result, ThePotIsSharedAmongTheSeatsWithTheHighestTotal) {
     int prize;
   };
   const std::vector<Case> cases = {
-      {{12.2f, 8, -3, 4.1f}, {0}, 20000},
-      {{5, 5, 1, 0}, {0, 1}, 10000},
-      {{3, 3, 3, 1}, {0, 1, 2}, 6666},
-      {{2, 2, 2, 2}, {0, 1, 2, 3}, 5000},
-      {{1, 9.3f, 9.3f, -2}, {1, 2}, 10000},
-      {{-4, -4, -4.1f, -13}, {0, 1}, 10000},
+      {{12.2f, 8, -3, 4.1f}, {0}, 20000},   {{5, 5, 1, 0}, {0, 1}, 10000},
+      {{3, 3, 3, 1}, {0, 1, 2}, 6666},      {{2, 2, 2, 2}, {0, 1, 2, 3}, 5000},
+      {{1, 9.3f, 9.3f, -2}, {1, 2}, 10000}, {{-4, -4, -4.1f, -13}, {0, 1}, 10000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.totals[0]);
@@ -88,7 +85,8 @@ TEST_F(Result, ThePotIsSharedAmongTheSeatsWithTheHighestTotal) {
     const int robotWinners = static_cast<int>(c.winners.size()) - (userWon ? 1 : 0);
     for (int k = 0; k < robotWinners; ++k) {
       const int seat = c.winners[c.winners.size() - robotWinners + k];
-      EXPECT_NE(std::find(roster.end() - robotWinners, roster.end(), gs_->_playersUIInfo[seat]->detail), roster.end());
+      EXPECT_NE(std::find(roster.end() - robotWinners, roster.end(), gs_->_playersUIInfo[seat]->detail),
+                roster.end());
     }
   }
 }
@@ -132,7 +130,8 @@ TEST_F(Result, BackAsksBeforeLeavingAndTheAlertAnimatesInAndOut) {
   eng::Node* alert = Need("Play/Alert");
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(Need("Play/Alert/Popup/Title")->get<eng::Text>()->text, "Alert");
-  EXPECT_EQ(Need("Play/Alert/Popup/Msg")->get<eng::Text>()->text, "If you leave the table, You lose your boot amount.");
+  EXPECT_EQ(Need("Play/Alert/Popup/Msg")->get<eng::Text>()->text,
+            "If you leave the table, You lose your boot amount.");
   for (int i = 0; i < AlertUI::kButtonCount; ++i)
     EXPECT_EQ(Need("Play/Alert/Popup/Btn" + std::to_string(i))->active_self(), i == 1 || i == 2) << i;
   StepSeconds(0.15);

@@ -39,7 +39,9 @@ namespace tabletest {
 struct ToastSpy : eng::Toasts {
   std::vector<std::string> shown;
   void show(const std::string& text, int) override { shown.push_back(text); }
-  int count(const std::string& text) const { return static_cast<int>(std::count(shown.begin(), shown.end(), text)); }
+  int count(const std::string& text) const {
+    return static_cast<int>(std::count(shown.begin(), shown.end(), text));
+  }
 };
 
 struct NetworkSpy : eng::Network {
@@ -49,7 +51,7 @@ struct NetworkSpy : eng::Network {
 
 // What the observer saw of one round.
 struct RoundLog {
-  std::array<CardList, 4> dealt;  // hands as dealt, by seat
+  std::array<CardList, 4> dealt;                   // hands as dealt, by seat
   std::vector<std::pair<int, std::string>> plays;  // seat, code
   int tricks = 0;
   std::array<int, 4> made{};
@@ -96,7 +98,9 @@ class TableFixture : public ::testing::Test {
   eng::Engine& engine() { return eng::Engine::get(); }
   eng::PreferenceStore& store() { return eng::PreferenceStore::instance(); }
   double now() { return engine().now(); }
-  eng::Node* Find(const std::string& path) { return engine().scene() ? engine().scene()->find(path) : nullptr; }
+  eng::Node* Find(const std::string& path) {
+    return engine().scene() ? engine().scene()->find(path) : nullptr;
+  }
   eng::Node* Need(const std::string& path) {
     eng::Node* n = Find(path);
     EXPECT_NE(n, nullptr) << path;
@@ -150,7 +154,8 @@ class TableFixture : public ::testing::Test {
   // ---- The user's seat ----
   bool BidPanelOpen() {
     BidSelectUI* b = BidSelectUI::Inst;
-    return b && b->_rectTrans->local_scale.x == 1 && b->Bid_Selection->local_position.x == 0 && !gs_->touchEnable;
+    return b && b->_rectTrans->local_scale.x == 1 && b->Bid_Selection->local_position.x == 0 &&
+           !gs_->touchEnable;
   }
   std::vector<CardCell*> Playable() {
     std::vector<CardCell*> out;
@@ -160,8 +165,8 @@ class TableFixture : public ::testing::Test {
   }
   bool ScorecardWaiting() {
     ScoreUI* s = ScoreUI::Inst;
-    return s && s->_continueObj->active_self() && s->scoreCanvas->opacity == 1 && s->node()->local_scale.x == 1 &&
-           s->scoreCanvas->blocks_pointer;
+    return s && s->_continueObj->active_self() && s->scoreCanvas->opacity == 1 &&
+           s->node()->local_scale.x == 1 && s->scoreCanvas->blocks_pointer;
   }
   bool ResultOpen() { return WinUI::Inst && WinUI::Inst->rectTrans->local_scale.x == 1; }
 
@@ -180,7 +185,9 @@ class TableFixture : public ::testing::Test {
     };
   }
   PlayPolicy RandomCard() {
-    return [](const std::vector<CardCell*>& v) { return v[eng::Random::instance().Range(0, static_cast<int>(v.size()))]; };
+    return [](const std::vector<CardCell*>& v) {
+      return v[eng::Random::instance().Range(0, static_cast<int>(v.size()))];
+    };
   }
 
   // Checks the user's marking against the follow-suit rule at the user's turn.
@@ -222,8 +229,10 @@ class TableFixture : public ::testing::Test {
       EXPECT_NE(it, hand.end()) << "seat " << seat << " played " << c->card_name << " it does not hold";
       if (i > 0) {
         const CardType led = d->FourDeckCardList[0]->card_type;
-        const bool holds = std::any_of(hand.begin(), hand.end(), [led](const CardPtr& x) { return x->card_type == led; });
-        if (holds) EXPECT_EQ(c->card_type, led) << "seat " << seat << " did not follow suit with " << c->card_name;
+        const bool holds =
+            std::any_of(hand.begin(), hand.end(), [led](const CardPtr& x) { return x->card_type == led; });
+        if (holds)
+          EXPECT_EQ(c->card_type, led) << "seat " << seat << " did not follow suit with " << c->card_name;
       }
       if (i > 0) EXPECT_EQ(seat, (d->FourDeckCardList[i - 1]->_deckindex + 1) % 4);
       if (it != hand.end()) hand.erase(it);
@@ -239,10 +248,12 @@ class TableFixture : public ::testing::Test {
 
   // Plays until the result opens; false on a stall.
   bool PlayToResult(BidPolicy bid, PlayPolicy play, double max_seconds = 2000) {
-    return PlayUntil(bid, play, [this] { return ResultOpen(); }, max_seconds);
+    return PlayUntil(
+        bid, play, [this] { return ResultOpen(); }, max_seconds);
   }
   // Plays the user's seat (and taps the scorecard on) until `until` holds.
-  bool PlayUntil(BidPolicy bid, PlayPolicy play, const std::function<bool()>& until, double max_seconds = 2000) {
+  bool PlayUntil(BidPolicy bid, PlayPolicy play, const std::function<bool()>& until,
+                 double max_seconds = 2000) {
     const double end = now() + max_seconds;
     while (!until()) {
       if (now() > end) return false;
@@ -295,9 +306,11 @@ class TableFixture : public ::testing::Test {
         EXPECT_LE(r.bids[s], 13);
       }
       for (int s = 0; s < 4; ++s)
-        EXPECT_TRUE(std::is_sorted(r.dealt[s].begin(), r.dealt[s].end(), [](const CardPtr& a, const CardPtr& b) {
-          return a->card_type != b->card_type ? a->card_type < b->card_type : a->card_value < b->card_value;
-        }));
+        EXPECT_TRUE(
+            std::is_sorted(r.dealt[s].begin(), r.dealt[s].end(), [](const CardPtr& a, const CardPtr& b) {
+              return a->card_type != b->card_type ? a->card_type < b->card_type
+                                                  : a->card_value < b->card_value;
+            }));
     }
   }
 
