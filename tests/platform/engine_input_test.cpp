@@ -63,6 +63,9 @@ TEST_F(InputTest, HitTestPicksTheTopmost) {
   EXPECT_EQ(eng().hit_test({40, 0}), card) << "inactive nodes are not hit";
   card->raycast = false;
   EXPECT_EQ(eng().hit_test({0, 0}), back);
+  card->raycast = true;
+  card->destroy();  // still in the list until the frame ends, but never hit
+  EXPECT_EQ(eng().hit_test({0, 0}), back);
 }
 
 TEST_F(InputTest, AGroupThatTakesNoTouchesBlocksNothingBeneath) {

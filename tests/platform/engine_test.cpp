@@ -162,6 +162,18 @@ TEST_F(EngineTest, DirtyWhenSomethingChanged) {
   EXPECT_TRUE(eng().take_dirty());
 }
 
+TEST_F(EngineTest, QueuedNodesGoAtTheEndOfTheFrame) {
+  auto loose = std::make_unique<Node>("Detached");
+  loose->add<Goner>(&log);
+  auto* b = loose->add<Behaviour>();
+  Weak<Behaviour> wb = b;
+  eng().queue_destroy(std::move(loose));
+  EXPECT_FALSE(wb) << "dead at once";
+  EXPECT_TRUE(log.empty());
+  eng().step_frame();
+  EXPECT_EQ(log, Log{"freed"});
+}
+
 TEST_F(EngineTest, ResetStartsAFreshClockAndDropsPendingWork) {
   bool ran = false;
   scheduler().invoke(nullptr, 0.1, [&] { ran = true; });
