@@ -20,7 +20,8 @@ namespace {
 CardList Deck() {
   CardList deck;
   for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v) deck.push_back(CARD::FromCode(std::string(1, suit) + "-" + std::to_string(v)));
+    for (int v = 2; v <= 14; ++v)
+      deck.push_back(CARD::FromCode(std::string(1, suit) + "-" + std::to_string(v)));
   return deck;
 }
 

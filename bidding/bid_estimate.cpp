@@ -14,7 +14,9 @@ namespace {
 
 constexpr size_t kMaxHonours = 52;
 
-int SuitIndex(const CARD& c) { return static_cast<int>(c.card_type) & 3; }
+int SuitIndex(const CARD& c) {
+  return static_cast<int>(c.card_type) & 3;
+}
 
 }  // namespace
 
@@ -22,7 +24,7 @@ int BidEstimate(const CardList& hand) {
   auto& rng = eng::Random::instance();
   constexpr int kSpade = static_cast<int>(CardType::K);
   int total = 0;
-  int countedSpades = 0;                  // spades in the counted list
+  int countedSpades = 0;  // spades in the counted list
   std::array<int, 4> inHand{}, inRemainder{}, inHonours{};
   std::array<const CARD*, kMaxHonours> honours;  // in hand order
   size_t honourCount = 0;

@@ -17,7 +17,9 @@ using Pick = const CardPtr*;  // an entry of a hand, or null
 
 constexpr int kSpade = static_cast<int>(CardType::K);
 
-bool IsSide(const CARD& c) { return c.card_type != CardType::K; }
+bool IsSide(const CARD& c) {
+  return c.card_type != CardType::K;
+}
 
 // Bit s set when the list holds a card of suit s.
 unsigned SuitsHeld(const CardList& list) {
@@ -26,9 +28,13 @@ unsigned SuitsHeld(const CardList& list) {
   return mask;
 }
 
-bool Holds(unsigned mask, int suit) { return suit >= 0 && suit <= 3 && (mask >> suit) & 1u; }
+bool Holds(unsigned mask, int suit) {
+  return suit >= 0 && suit <= 3 && (mask >> suit) & 1u;
+}
 
-CardPtr Out(Pick p) { return p ? *p : nullptr; }
+CardPtr Out(Pick p) {
+  return p ? *p : nullptr;
+}
 
 // Draws after which getCardType gives up on the source and takes the suit of
 // the first card; with a working uniform source this is never reached.
@@ -185,10 +191,14 @@ Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, c
 
 int GetOpponentIndex(int current) {
   switch (current) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: return 0;
-    default: return 1;
+    case 0:
+      return 2;
+    case 1:
+      return 3;
+    case 2:
+      return 0;
+    default:
+      return 1;
   }
 }
 
@@ -197,7 +207,9 @@ bool isThrowHighcardSolo(const RobotView& v) {
   return user.Bid != 0 || user.Made != 0;
 }
 
-bool isCardExist(const CardList& _list, CardType type) { return FirstOfSuit(_list, type) != nullptr; }
+bool isCardExist(const CardList& _list, CardType type) {
+  return FirstOfSuit(_list, type) != nullptr;
+}
 
 bool isonlySpade(const CardList& _list) {
   for (const auto& c : _list)
@@ -222,7 +234,9 @@ bool CheckHighCardGone(const RobotView& v, int id, CardType type, int cardValue)
   return true;
 }
 
-CardPtr FirstChooseCard(const RobotView& v, int id) { return Out(FirstChoose(v, id)); }
+CardPtr FirstChooseCard(const RobotView& v, int id) {
+  return Out(FirstChoose(v, id));
+}
 
 CardPtr FirstTurnChoose(const RobotView& v, int id, const CardList& userCardlist) {
   return Out(FirstTurn(v, id, userCardlist));
@@ -237,9 +251,13 @@ CardPtr throwCardList(bool isHigh, const CardList& _list, const CARD& highCard, 
   return Out(Throw(isHigh, _list, highCard, type));
 }
 
-CardPtr NextHighCard(const CARD& obj, const CardList& _list) { return Out(NextHigh(obj, _list)); }
+CardPtr NextHighCard(const CARD& obj, const CardList& _list) {
+  return Out(NextHigh(obj, _list));
+}
 
-bool isHighCardAvail(const CARD& obj, const CardList& _list) { return NextHigh(obj, _list) != nullptr; }
+bool isHighCardAvail(const CARD& obj, const CardList& _list) {
+  return NextHigh(obj, _list) != nullptr;
+}
 
 int RobotChooseIndex(const RobotView& v) {
   const CardList& hand = v.hand();

@@ -13,9 +13,9 @@
 namespace robot_rules {
 
 struct RobotView {
-  int id = 1;                                    // the robot's seat, 1..3
-  std::array<const TableUserData*, 4> seats{};   // by seat, none null
-  const CardList* trick = nullptr;               // play order; entry 0 led
+  int id = 1;                                   // the robot's seat, 1..3
+  std::array<const TableUserData*, 4> seats{};  // by seat, none null
+  const CardList* trick = nullptr;              // play order; entry 0 led
   bool isSpadesBroken = false;
 
   const CardList& hand() const { return seats[id]->player_cards; }

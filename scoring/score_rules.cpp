@@ -46,7 +46,9 @@ std::vector<int32_t> Winners(const std::vector<ScoreData>& ranking) {
   return seats;
 }
 
-std::vector<int32_t> Winners(const std::array<float, 4>& totals) { return Winners(Ranking(totals)); }
+std::vector<int32_t> Winners(const std::array<float, 4>& totals) {
+  return Winners(Ranking(totals));
+}
 
 int32_t Prize(int32_t boot, int32_t winners) {
   if (winners <= 0) return 0;

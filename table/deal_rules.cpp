@@ -12,7 +12,9 @@ int64_t SortKey(const CARD& c) {
   return (static_cast<int64_t>(static_cast<int32_t>(c.card_type)) << 32) + c.card_value;
 }
 
-int SeatOfPosition(size_t i) { return 3 - static_cast<int>(i / 13); }
+int SeatOfPosition(size_t i) {
+  return 3 - static_cast<int>(i / 13);
+}
 
 }  // namespace
 

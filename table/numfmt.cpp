@@ -147,8 +147,14 @@ std::string FormatCustom0Hash(double v) {
   return out;
 }
 
-std::string FormatGeneralFloat(float v) { return FormatGeneral(static_cast<double>(v), 7); }
+std::string FormatGeneralFloat(float v) {
+  return FormatGeneral(static_cast<double>(v), 7);
+}
 
-std::string FormatGeneralDouble(double v) { return FormatGeneral(v, 15); }
+std::string FormatGeneralDouble(double v) {
+  return FormatGeneral(v, 15);
+}
 
-std::string FormatPlainWhole(double v) { return FormatGeneral(v, 15); }
+std::string FormatPlainWhole(double v) {
+  return FormatGeneral(v, 15);
+}

@@ -9,19 +9,26 @@
 
 char CardTypeLetter(CardType t) {
   switch (t) {
-    case CardType::L: return 'L';
-    case CardType::S: return 'S';
-    case CardType::F: return 'F';
-    case CardType::K: return 'K';
+    case CardType::L:
+      return 'L';
+    case CardType::S:
+      return 'S';
+    case CardType::F:
+      return 'F';
+    case CardType::K:
+      return 'K';
   }
   return '?';
 }
 
 const char* VarientName(Varient v) {
   switch (v) {
-    case Varient::Classic: return "Classic";
-    case Varient::Quick: return "Quick";
-    case Varient::Private: return "Private";
+    case Varient::Classic:
+      return "Classic";
+    case Varient::Quick:
+      return "Quick";
+    case Varient::Private:
+      return "Private";
   }
   return "Classic";
 }
@@ -69,4 +76,6 @@ std::shared_ptr<CARD> CARD::FromCode(const std::string& code) {
   return card;
 }
 
-eng::SpritePtr PlayerInfo::getUserProfilePicture() const { return GS::Inst ? GS::Inst->profilePic : nullptr; }
+eng::SpritePtr PlayerInfo::getUserProfilePicture() const {
+  return GS::Inst ? GS::Inst->profilePic : nullptr;
+}

@@ -42,7 +42,8 @@ int HexDigit(char c) {
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+    s.replace(p, from.size(), to);
 }
 
 }  // namespace
@@ -81,6 +82,7 @@ std::string getStringifyURl(const std::string& url) {
   ReplaceAll(s, "\\", "");
   ReplaceAll(s, " ", "%20");
   // An address already on the secure scheme keeps it rather than gaining "http://" in front.
-  if (s.find("http://") == std::string::npos && s.find("https://") == std::string::npos) s.insert(0, "http://");
+  if (s.find("http://") == std::string::npos && s.find("https://") == std::string::npos)
+    s.insert(0, "http://");
   return s;
 }

@@ -87,7 +87,9 @@ TEST_F(BidEstimateTest, OneDrawPerCardInHandOrder) {
   EXPECT_EQ(BidEstimate(hand), 1);
 }
 
-TEST_F(BidEstimateTest, EmptyHandBidsOne) { EXPECT_EQ(BidEstimate({}), 1); }
+TEST_F(BidEstimateTest, EmptyHandBidsOne) {
+  EXPECT_EQ(BidEstimate({}), 1);
+}
 
 TEST_F(BidEstimateTest, AnyDealBidsOneToThirteen) {
   eng::Random::instance().seed(99);

@@ -19,4 +19,6 @@ inline std::string Codes(const CardList& list) {
   return out;
 }
 
-inline std::string Code(const CardPtr& c) { return c ? c->card_name : "none"; }
+inline std::string Code(const CardPtr& c) {
+  return c ? c->card_name : "none";
+}

@@ -42,24 +42,16 @@ TEST(FormatN0, RoundsHalfAwayFromZeroAndGroups) {
 }
 
 TEST(FormatCustom0Hash, TwoDecimalsTrailingZerosDropped) {
-  const DoubleCase cases[] = {
-      {1.5, "1.5"},
-      {2, "2"},
-      {1.234567, "1.23"},
-      {1.005, "1.01"},  // 1.00499999999999989... is 1.00500000000000 in 15 digits
-      {2.675, "2.68"},
-      {0.125, "0.13"},
-      {0.1 + 0.2, "0.3"},
-      {999.999, "1000"},
-      {0.001, "0"},
-      {-0.001, "0"},
-      {0.005, "0.01"},
-      {0.05, "0.05"},
-      {-1.5, "-1.5"},
-      {-1.005, "-1.01"},
-      {1000, "1000"},  // no grouping in this pattern
-      {0, "0"},
-  };
+  const DoubleCase cases[] =
+      {
+          {1.5, "1.5"},    {2, "2"},        {1.234567, "1.23"}, {1.005, "1.01"},  // 1.00499999999999989...
+                                                                                  // is 1.00500000000000 in 15
+                                                                                  // digits
+          {2.675, "2.68"}, {0.125, "0.13"}, {0.1 + 0.2, "0.3"}, {999.999, "1000"}, {0.001, "0"},
+          {-0.001, "0"},   {0.005, "0.01"}, {0.05, "0.05"},     {-1.5, "-1.5"},    {-1.005, "-1.01"},
+          {1000, "1000"},  // no grouping in this pattern
+          {0, "0"},
+      };
   for (const auto& c : cases) EXPECT_EQ(FormatCustom0Hash(c.v), c.text) << c.v;
 }
 
@@ -121,7 +113,8 @@ TEST(FormatGeneralDouble, FifteenDigits) {
 }
 
 TEST(FormatPlainWhole, ChipAmountsUngrouped) {
-  const DoubleCase cases[] = {{2000, "2000"}, {150000, "150000"}, {0, "0"}, {1000000, "1000000"}, {-500, "-500"}};
+  const DoubleCase cases[] = {
+      {2000, "2000"}, {150000, "150000"}, {0, "0"}, {1000000, "1000000"}, {-500, "-500"}};
   for (const auto& c : cases) EXPECT_EQ(FormatPlainWhole(c.v), c.text) << c.v;
 }
 

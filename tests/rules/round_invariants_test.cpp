@@ -19,7 +19,8 @@ namespace {
 std::vector<eng::SpritePtr> Deck() {
   std::vector<eng::SpritePtr> deck;
   for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v) deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
+    for (int v = 2; v <= 14; ++v)
+      deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
   return deck;
 }
 
@@ -32,7 +33,8 @@ bool Holds(const CardList& hand, CardType t) {
 // Plays `rounds` rounds from the current state of the random source, checking
 // every invariant on the way, and folds every bid and play into `signature`
 // (FNV-1a over the card codes and seats).
-void PlayRounds(int rounds, const std::vector<eng::SpritePtr>& pictures, uint64_t& signature, int& lowPlayRounds) {
+void PlayRounds(int rounds, const std::vector<eng::SpritePtr>& pictures, uint64_t& signature,
+                int& lowPlayRounds) {
   auto& rng = eng::Random::instance();
   auto fold = [&signature](const std::string& text) {
     for (unsigned char ch : text) signature = (signature ^ ch) * 1099511628211ull;
@@ -78,7 +80,8 @@ void PlayRounds(int rounds, const std::vector<eng::SpritePtr>& pictures, uint64_
         auto it = std::find(hand.begin(), hand.end(), card);
         ASSERT_NE(it, hand.end()) << "seat " << seat << " played a card it does not hold";
         if (!trick.empty() && Holds(hand, trick[0]->card_type)) {
-          ASSERT_EQ(card->card_type, trick[0]->card_type) << "seat " << seat << " revoked with " << card->card_name;
+          ASSERT_EQ(card->card_type, trick[0]->card_type)
+              << "seat " << seat << " revoked with " << card->card_name;
         }
         hand.erase(it);
         ASSERT_TRUE(played.insert(card->card_name).second);

@@ -13,8 +13,8 @@ TEST(PointRule, Cases) {
     float points;
   };
   const Case cases[] = {
-      {4, 4, 4.f}, {4, 3, -4.f}, {4, 6, 4.2f}, {0, 0, 0.f}, {0, 2, 0.2f}, {13, 13, 13.f},
-      {1, 13, 2.2f}, {5, 0, -5.f}, {3, 4, 3.1f},
+      {4, 4, 4.f},    {4, 3, -4.f},  {4, 6, 4.2f}, {0, 0, 0.f},  {0, 2, 0.2f},
+      {13, 13, 13.f}, {1, 13, 2.2f}, {5, 0, -5.f}, {3, 4, 3.1f},
   };
   for (const auto& c : cases) EXPECT_EQ(PointRule(c.bid, c.made), c.points) << c.bid << "/" << c.made;
 }
@@ -24,15 +24,10 @@ TEST(RoundTwo, NearestTwoDecimalsTiesToEven) {
     float in, out;
   };
   const Case cases[] = {
-      {3.1f + 9.2f, 12.3f},
-      {4.2f, 4.2f},
-      {-4.f, -4.f},
-      {0.f, 0.f},
-      {1.005f, 1.f},     // the float is 1.00499999523..., below the tie
-      {0.125f, 0.12f},   // an exact tie goes to the even digit
-      {0.375f, 0.38f},
-      {-0.125f, -0.12f},
-      {2.675f, 2.67f},   // the float is 2.67499995..., below the tie
+      {3.1f + 9.2f, 12.3f}, {4.2f, 4.2f},      {-4.f, -4.f},
+      {0.f, 0.f},           {1.005f, 1.f},  // the float is 1.00499999523..., below the tie
+      {0.125f, 0.12f},                      // an exact tie goes to the even digit
+      {0.375f, 0.38f},      {-0.125f, -0.12f}, {2.675f, 2.67f},  // the float is 2.67499995..., below the tie
       {123.456f, 123.46f},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundTwo(c.in), c.out) << c.in;
@@ -72,10 +67,8 @@ TEST(Winners, SeatsOnTheHighestTotal) {
     int32_t prize;  // boot 5000
   };
   const Case cases[] = {
-      {{12.2f, 8.f, -3.f, 4.1f}, {0}, 20000},
-      {{10.f, 3.f, 10.f, 2.f}, {0, 2}, 10000},
-      {{-1.f, 7.5f, 7.5f, 7.5f}, {1, 2, 3}, 6666},
-      {{2.f, 2.f, 2.f, 2.f}, {0, 1, 2, 3}, 5000},
+      {{12.2f, 8.f, -3.f, 4.1f}, {0}, 20000},      {{10.f, 3.f, 10.f, 2.f}, {0, 2}, 10000},
+      {{-1.f, 7.5f, 7.5f, 7.5f}, {1, 2, 3}, 6666}, {{2.f, 2.f, 2.f, 2.f}, {0, 1, 2, 3}, 5000},
       {{7.5f, 7.50001f, -2.f, 0.f}, {1}, 20000},  // exact equality only
       {{-4.f, -4.f, -5.f, -6.f}, {0, 1}, 10000},
   };

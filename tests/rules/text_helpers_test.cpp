@@ -59,7 +59,8 @@ TEST(FilterTxt, Names) {
       {"\u00c9lodie \u00d1\u00fa\u00f1ez", "\u00c9lodie \u00d1."},
       {"\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9\u00ca\u00cb",
        "\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8\u00c9"},
-      {"\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8 Smith", "\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8"},
+      {"\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8 Smith",
+       "\u00c0\u00c1\u00c2\u00c3\u00c4\u00c5\u00c6\u00c7\u00c8"},
       {"Ann \U0001F600bc", "Ann \U0001F600."},
   };
   for (const auto& c : cases) EXPECT_EQ(FilterTxt(c.in), c.out) << c.in;
