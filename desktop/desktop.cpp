@@ -251,7 +251,7 @@ int RunDesktop(const DesktopOptions& options) {
     engine.frame();
     sound.update(!GS::Inst || GS::Inst->isSoundOn);
     const double now = engine.now();
-    const bool moving = renderer.animating(now) || toasts->busy(now);
+    const bool moving = renderer.animating(now) || toasts->busy(now) || renderer.wants_redraw();
     const bool dirty = engine.take_dirty();
     bool drew = false;
     if (dirty || moving || force || input.focus() != last_focus) {

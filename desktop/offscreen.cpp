@@ -20,7 +20,7 @@ OffscreenFrame::OffscreenFrame(int width, int height) {
   // No window is needed for a software renderer; the offscreen driver is
   // asked for so that nothing reaches for a display if video starts later.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) {
     error_ = std::string("no surface: ") + SDL_GetError();
     return;
@@ -32,6 +32,7 @@ OffscreenFrame::OffscreenFrame(int width, int height) {
   }
   renderer_ = std::make_unique<Renderer>(sdl_);
   renderer_->set_output_size(width, height);
+  renderer_->set_immediate(true);
 }
 
 OffscreenFrame::~OffscreenFrame() {
@@ -49,9 +50,8 @@ Bitmap OffscreenFrame::capture(Node* root, double now) {
   b.height = surface_->h;
   b.rgba.resize(static_cast<size_t>(b.width) * b.height * 4);
   SDL_LockSurface(surface_);
-  for (int y = 0; y < b.height; ++y)
-    std::memcpy(&b.rgba[static_cast<size_t>(y) * b.width * 4], static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
-                static_cast<size_t>(b.width) * 4);
+  SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_ARGB8888, surface_->pixels, surface_->pitch,
+                    SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4);
   SDL_UnlockSurface(surface_);
   for (size_t i = 3; i < b.rgba.size(); i += 4) b.rgba[i] = 255;  // the frame is opaque
   return b;

@@ -234,4 +234,73 @@ Bitmap HalfSize(const Bitmap& b) {
   return h;
 }
 
+namespace {
+
+// Alpha-weighted bilinear tap at (x, y) in pixel units (centres at +0.5), clamped to the region.
+void Tap(const Bitmap& b, float x, float y, float rx0, float ry0, float rx1, float ry1, float acc[4], float w) {
+  x = std::clamp(x - 0.5f, rx0, rx1 - 1);
+  y = std::clamp(y - 0.5f, ry0, ry1 - 1);
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  int x1 = std::min(x0 + 1, static_cast<int>(rx1) - 1), y1 = std::min(y0 + 1, static_cast<int>(ry1) - 1);
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  const int xs[2] = {x0, std::max(x1, 0)}, ys[2] = {y0, std::max(y1, 0)};
+  const float wx[2] = {1 - fx, fx}, wy[2] = {1 - fy, fy};
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) {
+      const uint8_t* p = &b.rgba[(static_cast<size_t>(ys[j]) * b.width + xs[i]) * 4];
+      float k = w * wx[i] * wy[j], a = p[3] * k;
+      acc[0] += p[0] * a, acc[1] += p[1] * a, acc[2] += p[2] * a, acc[3] += a;
+    }
+}
+
+void ResampleInto(const Bitmap& src, float sx, float sy, float sw, float sh, Bitmap& dst, int dx, int dy, int dw,
+                  int dh) {
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  const float kx = sw / dw, ky = sh / dh;
+  const int nx = std::max(1, static_cast<int>(std::ceil(kx))), ny = std::max(1, static_cast<int>(std::ceil(ky)));
+  const float w = 1.f / (nx * ny);
+  for (int y = 0; y < dh; ++y)
+    for (int x = 0; x < dw; ++x) {
+      float acc[4] = {0, 0, 0, 0};
+      for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+          Tap(src, sx + (x + (i + 0.5f) / nx) * kx, sy + (y + (j + 0.5f) / ny) * ky, sx, sy, sx + sw, sy + sh, acc, w);
+      uint8_t* o = &dst.rgba[(static_cast<size_t>(dy + y) * dst.width + dx + x) * 4];
+      if (acc[3] > 0)
+        for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::clamp(acc[k] / acc[3], 0.f, 255.f));
+      o[3] = static_cast<uint8_t>(std::clamp(acc[3] + 0.5f, 0.f, 255.f));
+    }
+}
+
+}  // namespace
+
+Bitmap Resample(const Bitmap& src, float sx, float sy, float sw, float sh, int dw, int dh) {
+  Bitmap d;
+  d.width = std::max(1, dw);
+  d.height = std::max(1, dh);
+  d.rgba.assign(static_cast<size_t>(d.width) * d.height * 4, 0);
+  ResampleInto(src, sx, sy, sw, sh, d, 0, 0, d.width, d.height);
+  return d;
+}
+
+Bitmap ComposeSliced(const Bitmap& src, int border, int dw, int dh, int bx, int by) {
+  Bitmap d;
+  d.width = std::max(1, dw);
+  d.height = std::max(1, dh);
+  d.rgba.assign(static_cast<size_t>(d.width) * d.height * 4, 0);
+  border = std::min({border, src.width / 2, src.height / 2});
+  bx = std::min(bx, d.width / 2);
+  by = std::min(by, d.height / 2);
+  const float sxs[4] = {0, float(border), float(src.width - border), float(src.width)};
+  const float sys[4] = {0, float(border), float(src.height - border), float(src.height)};
+  const int dxs[4] = {0, bx, d.width - bx, d.width};
+  const int dys[4] = {0, by, d.height - by, d.height};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i)
+      ResampleInto(src, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], d, dxs[i], dys[j],
+                   dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]);
+  return d;
+}
+
 }  // namespace eng::desktop

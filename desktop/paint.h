@@ -75,5 +75,11 @@ class Painter {
 
 // Box-filtered half-size copy (for small draws of large pictures).
 Bitmap HalfSize(const Bitmap& b);
+// The region (sx, sy, sw, sh) of src resampled to dw x dh: area-averaged when
+// shrinking, bilinear when growing, colours weighted by alpha.
+Bitmap Resample(const Bitmap& src, float sx, float sy, float sw, float sh, int dw, int dh);
+// A nine-sliced picture at dw x dh: corners of border pixels in src become
+// bx x by in the result, edges and middle stretch between them.
+Bitmap ComposeSliced(const Bitmap& src, int border, int dw, int dh, int bx, int by);
 
 }  // namespace eng::desktop

@@ -70,6 +70,8 @@ Viewport Viewport::fit(int w, int h) {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(&SharedFonts()) {
+  SDL_RendererInfo info{};
+  if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   int w = 1280, h = 720;
   if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
   vp_ = Viewport::fit(w, h);
@@ -77,6 +79,7 @@ Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(&SharedFonts()) {
 
 Renderer::~Renderer() {
   for (auto& [k, t] : sprite_tex_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sized_tex_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_tex_) SDL_DestroyTexture(t.tex);
 }
 
@@ -91,6 +94,7 @@ bool Renderer::animating(double now) const {
 
 void Renderer::draw(Node* root, double now) {
   ++tick_;
+  upgrade_pending_ = false;
   now_ = now;
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -133,6 +137,23 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   for (size_t i = 0; i < n->child_count(); ++i) draw_node(n->child(i), x, opacity);
 }
 
+SDL_Texture* Renderer::upload(const Bitmap& b, bool* opaque_out) {
+  // Textures in the renderer's own format: SDL's software blitters have
+  // fast paths for ARGB8888 and slow generic ones for the rest.
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+  if (!tex) return nullptr;
+  std::vector<uint8_t> argb(b.rgba.size());
+  SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, SDL_PIXELFORMAT_ARGB8888,
+                    argb.data(), b.width * 4);
+  SDL_UpdateTexture(tex, nullptr, argb.data(), b.width * 4);
+  bool opaque = true;
+  for (size_t i = 3; i < b.rgba.size() && opaque; i += 4) opaque = b.rgba[i] == 255;
+  SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (opaque_out) *opaque_out = opaque;
+  return tex;
+}
+
 Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
   if (!s.bitmap) {
     // A picture whose pixels were let go after upload still has its texture.
@@ -167,13 +188,8 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
       mip = HalfSize(*src);
       src = &mip;
     }
-    SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width, src->height);
+    SDL_Texture* tex = upload(*src);
     if (!tex) return nullptr;
-    SDL_UpdateTexture(tex, nullptr, src->rgba.data(), src->width * 4);
-    bool opaque = true;
-    for (size_t i = 3; i < src->rgba.size() && opaque; i += 4) opaque = src->rgba[i] == 255;
-    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Tex t{tex, src->width, src->height, static_cast<size_t>(src->width) * src->height * 4, bmp, tick_};
     sprite_bytes_ += t.bytes;
     if (level == 0 && ReleaseBitmap(s)) t.source = nullptr;  // drawn again from the art if ever needed
@@ -183,41 +199,94 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
   return &it->second;
 }
 
-void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, float opacity) {
-  if (!img.sprite) return;
-  const float alpha = img.tint.a * opacity;
-  if (alpha <= 0.002f || img.fill_amount <= 0) return;
-  const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
-  const float w = n.size.x * ux * vp_.scale, h = n.size.y * uy * vp_.scale;
-  if (w < 0.5f || h < 0.5f) return;
-  Tex* t = sprite_texture(*img.sprite, w, h);
-  if (!t) return;
-  // A fully opaque picture drawn translucent needs blending after all.
-  SDL_BlendMode mode;
-  SDL_GetTextureBlendMode(t->tex, &mode);
-  const bool opaque_src = mode == SDL_BLENDMODE_NONE;
-  if (opaque_src && alpha < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(t->tex, U8(img.tint.r), U8(img.tint.g), U8(img.tint.b));
-  SDL_SetTextureAlphaMod(t->tex, U8(alpha));
-  const float cx = vp_.to_px_x(x.tx), cy = vp_.to_px_y(x.ty);
-  const double angle = -std::atan2(x.b, x.a) * 180.0 / 3.14159265358979;
-  const bool rotated = std::fabs(angle) > 0.01;
-  const bool flip = x.a * x.d - x.b * x.c < 0;
-  const Slice* slice = SliceOf(*img.sprite);
-  if (!rotated && CastsShadow(*img.sprite)) {
-    if (Sprite* sh = CardShadow()) {
-      draw_sprite(*sh, {x.tx + 1.5f * ux, x.ty - 3.f * uy}, {n.size.x * ux, n.size.y * uy},
-                  Color{1, 1, 1, 0.42f * alpha});
-      SDL_SetTextureColorMod(t->tex, U8(img.tint.r), U8(img.tint.g), U8(img.tint.b));
-      SDL_SetTextureAlphaMod(t->tex, U8(alpha));
+Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by) {
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+  const Slice* slice = SliceOf(s);
+  // The picture's own size needs no copy.
+  if (!slice && s.bitmap && s.bitmap->width == w && s.bitmap->height == h) return sprite_texture(s, w, h);
+  if (!slice && !s.bitmap) {
+    auto it = sprite_tex_.find(s.id * 4);
+    if (it != sprite_tex_.end() && it->second.w == w && it->second.h == h) return sprite_texture(s, w, h);
+  }
+  const uint64_t key = (s.id << 36) ^ (static_cast<uint64_t>(w) << 22) ^ (static_cast<uint64_t>(h) << 8) ^
+                       static_cast<uint64_t>(bx * 131 + by);
+  auto it = sized_tex_.find(key);
+  if (it != sized_tex_.end() && it->second.source == s.bitmap.get() && it->second.w == w && it->second.h == h) {
+    it->second.used = tick_;
+    return &it->second;
+  }
+  if (!immediate_) {
+    // Only a size seen in two frames running is worth a copy: a size that
+    // changes every frame (a scale animation) is drawn stretched instead.
+    auto& seen = seen_sizes_[key];
+    seen.count = seen.tick + 1 >= tick_ ? seen.count + 1 : 1;
+    seen.tick = tick_;
+    if (seen.count < 2) {
+      upgrade_pending_ = true;  // drawn stretched now; the next frame may bring the sharp copy
+      return nullptr;
     }
   }
+  if (!s.bitmap) EnsureBitmap(s);
+  const Bitmap* bmp = s.bitmap.get();
+  if (!bmp || bmp->width <= 0 || bmp->height <= 0) return nullptr;
+  Bitmap sized;
+  if (slice) {
+    sized = ComposeSliced(*bmp, slice->pixels, w, h, bx, by);
+  } else {
+    sized = Resample(*bmp, 0, 0, static_cast<float>(bmp->width), static_cast<float>(bmp->height), w, h);
+  }
+  SDL_Texture* tex = upload(sized);
+  if (!tex) return nullptr;
+  if (it != sized_tex_.end()) {
+    sprite_bytes_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.tex);
+    sized_tex_.erase(it);
+  }
+  Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, bmp, tick_};
+  sprite_bytes_ += t.bytes;
+  return &sized_tex_.emplace(key, t).first->second;
+}
 
-  if (slice && !rotated && img.fill_amount >= 1) {
-    const float ox = slice->outset * ux * vp_.scale, oy = slice->outset * uy * vp_.scale;
+void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angle, bool flip, float fill,
+                    bool vertical, Color tint) {
+  const Slice* slice = SliceOf(s);
+  const bool rotated = std::fabs(angle) > 0.01;
+  // Settled pictures are drawn from a copy at their exact pixel size: sharper,
+  // and an unscaled blit is the software renderer's quickest.
+  if (!rotated && fill >= 1) {
+    const float ox = slice ? slice->outset * vp_.scale * w_scale_ : 0;
+    const float oy = slice ? slice->outset * vp_.scale * h_scale_ : 0;
+    const int W = static_cast<int>(std::lround(w + 2 * ox)), H = static_cast<int>(std::lround(h + 2 * oy));
+    const int bx = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * w_scale_)) : 0;
+    const int by = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * h_scale_)) : 0;
+    if (Tex* t = exact_texture(s, W, H, bx, by)) {
+      SDL_SetTextureColorMod(t->tex, U8(tint.r), U8(tint.g), U8(tint.b));
+      SDL_SetTextureAlphaMod(t->tex, U8(tint.a));
+      SDL_BlendMode mode;
+      SDL_GetTextureBlendMode(t->tex, &mode);
+      const bool opaque = mode == SDL_BLENDMODE_NONE;
+      if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+      SDL_Rect dst{static_cast<int>(std::lround(cx - W / 2.f)), static_cast<int>(std::lround(cy - H / 2.f)), W, H};
+      if (flip) SDL_RenderCopyEx(sdl_, t->tex, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
+      else SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
+      if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
+      return;
+    }
+  }
+  Tex* t = sprite_texture(s, w, h);
+  if (!t) return;
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(t->tex, &mode);
+  const bool opaque = mode == SDL_BLENDMODE_NONE;
+  if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(t->tex, U8(tint.r), U8(tint.g), U8(tint.b));
+  SDL_SetTextureAlphaMod(t->tex, U8(tint.a));
+  if (slice && !rotated && fill >= 1) {
+    const float ox = slice->outset * w_scale_ * vp_.scale, oy = slice->outset * h_scale_ * vp_.scale;
     const float L = cx - w / 2 - ox, T = cy - h / 2 - oy, W = w + 2 * ox, H = h + 2 * oy;
     const float bpx = static_cast<float>(slice->pixels);
-    float bx = std::min(slice->units * ux * vp_.scale, W / 2), by = std::min(slice->units * uy * vp_.scale, H / 2);
+    const float bx = std::min(slice->units * w_scale_ * vp_.scale, W / 2);
+    const float by = std::min(slice->units * h_scale_ * vp_.scale, H / 2);
     const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
     const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
     // Whole pixels, so the nine pieces meet without seams.
@@ -228,24 +297,23 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
         SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
                      static_cast<int>(sys[j + 1] - sys[j])};
         SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
-        if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-        SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
       }
   } else {
     SDL_Rect src{0, 0, t->w, t->h};
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_FPoint centre{w / 2, h / 2};
-    const float f = std::clamp(img.fill_amount, 0.f, 1.f);
-    if (f < 1) {
-      if (img.fill_vertical) {
-        src.h = std::max(1, static_cast<int>(std::lround(t->h * f)));
+    fill = std::clamp(fill, 0.f, 1.f);
+    if (fill < 1) {
+      if (vertical) {
+        src.h = std::max(1, static_cast<int>(std::lround(t->h * fill)));
         src.y = t->h - src.h;
-        dst.y += h * (1 - f);
-        dst.h = h * f;
-        centre.y -= h * (1 - f);
+        dst.y += h * (1 - fill);
+        dst.h = h * fill;
+        centre.y -= h * (1 - fill);
       } else {
-        src.w = std::max(1, static_cast<int>(std::lround(t->w * f)));
-        dst.w = w * f;
+        src.w = std::max(1, static_cast<int>(std::lround(t->w * fill)));
+        dst.w = w * fill;
       }
     }
     if (rotated || flip)
@@ -253,7 +321,28 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
     else
       SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
   }
-  if (opaque_src && alpha < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
+  if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
+}
+
+void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, float opacity) {
+  if (!img.sprite) return;
+  const float alpha = img.tint.a * opacity;
+  if (alpha <= 0.002f || img.fill_amount <= 0) return;
+  const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
+  const float w = n.size.x * ux * vp_.scale, h = n.size.y * uy * vp_.scale;
+  if (w < 0.5f || h < 0.5f) return;
+  const float cx = vp_.to_px_x(x.tx), cy = vp_.to_px_y(x.ty);
+  const double angle = -std::atan2(x.b, x.a) * 180.0 / 3.14159265358979;
+  const bool flip = x.a * x.d - x.b * x.c < 0;
+  w_scale_ = ux, h_scale_ = uy;
+  if (std::fabs(angle) <= 0.01 && CastsShadow(*img.sprite))
+    if (Sprite* sh = CardShadow())
+      blit(*sh, cx + 1.5f * ux * vp_.scale, cy + 3.f * uy * vp_.scale, w, h, 0, false, 1, false,
+           Color{1, 1, 1, 0.42f * alpha});
+  Color tint = img.tint;
+  tint.a = alpha;
+  blit(*img.sprite, cx, cy, w, h, angle, flip, img.fill_amount, img.fill_vertical, tint);
+  w_scale_ = h_scale_ = 1;
 }
 
 Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold) {
@@ -264,9 +353,12 @@ Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold
     if (!f) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, s);
-    Tex t{tex, s->w, s->h, static_cast<size_t>(s->w) * s->h * 4, nullptr, tick_};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
+    if (!argb) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl_, argb);
+    Tex t{tex, argb->w, argb->h, static_cast<size_t>(argb->w) * argb->h * 4, nullptr, tick_};
+    SDL_FreeSurface(argb);
     if (!tex) return nullptr;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -371,8 +463,13 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
       if (!t) continue;
       SDL_SetTextureColorMod(t->tex, U8(ink.r), U8(ink.g), U8(ink.b));
       SDL_SetTextureAlphaMod(t->tex, U8(a));
-      SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
-      SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
+      if (std::fabs(k - 1) < 1e-3f) {
+        SDL_Rect dst{static_cast<int>(std::lround(x0 + p.x)), static_cast<int>(std::lround(top + i * skip)), t->w, t->h};
+        SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
+      } else {
+        SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
+        SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
+      }
     }
   }
 }
@@ -437,33 +534,9 @@ void Renderer::draw_particles(ParticleEmitter& pe, const Node& n, const Xf& x, f
 }
 
 void Renderer::draw_sprite(Sprite& s, Vec2 centre, Vec2 size, Color tint) {
-  const float w = size.x * vp_.scale, h = size.y * vp_.scale;
-  Tex* t = sprite_texture(s, w, h);
-  if (!t || tint.a <= 0.002f) return;
-  SDL_SetTextureColorMod(t->tex, U8(tint.r), U8(tint.g), U8(tint.b));
-  SDL_SetTextureAlphaMod(t->tex, U8(tint.a));
-  const float cx = vp_.to_px_x(centre.x), cy = vp_.to_px_y(centre.y);
-  const Slice* slice = SliceOf(s);
-  if (!slice) {
-    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
-    return;
-  }
-  const float o = slice->outset * vp_.scale;
-  const float L = cx - w / 2 - o, T = cy - h / 2 - o, W = w + 2 * o, H = h + 2 * o;
-  const float bpx = static_cast<float>(slice->pixels);
-  const float b = std::min({slice->units * vp_.scale, W / 2, H / 2});
-  const float sxs[4] = {0, bpx, t->w - bpx, static_cast<float>(t->w)};
-  const float sys[4] = {0, bpx, t->h - bpx, static_cast<float>(t->h)};
-  const float dxs[4] = {std::round(L), std::round(L + b), std::round(L + W - b), std::round(L + W)};
-  const float dys[4] = {std::round(T), std::round(T + b), std::round(T + H - b), std::round(T + H)};
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
-                   static_cast<int>(sys[j + 1] - sys[j])};
-      SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
-      if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
-    }
+  if (tint.a <= 0.002f) return;
+  blit(s, vp_.to_px_x(centre.x), vp_.to_px_y(centre.y), size.x * vp_.scale, size.y * vp_.scale, 0, false, 1, false,
+       tint);
 }
 
 void Renderer::draw_text(const std::string& text, Vec2 centre, Vec2 box, float font_size, Color color, bool bold,
@@ -550,6 +623,8 @@ void Renderer::trim_caches() {
     }
   };
   trim(sprite_tex_, sprite_bytes_, kSpriteBudget);
+  trim(sized_tex_, sprite_bytes_, kSpriteBudget);
+  if (seen_sizes_.size() > 4096) seen_sizes_.clear();
   trim(text_tex_, text_bytes_, kTextBudget);
 }
 

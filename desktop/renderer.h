@@ -57,6 +57,8 @@ class Renderer {
   void draw(Node* root, double now);
   // Particles still moving: keep drawing frames.
   bool animating(double now) const;
+  // The last frame drew something stretched that the next can draw sharp.
+  bool wants_redraw() const { return upgrade_pending_; }
 
   // Drawn after the tree, in order (toasts, keyboard focus).
   using Overlay = std::function<void(Renderer&, double now)>;
@@ -72,7 +74,9 @@ class Renderer {
   // A hash of everything drawn: equal signatures draw the same frame.
   static uint64_t Signature(Node* root);
 
-  size_t texture_count() const { return sprite_tex_.size() + text_tex_.size(); }
+  size_t texture_count() const { return sprite_tex_.size() + sized_tex_.size() + text_tex_.size(); }
+  // Off-screen: exact-size copies on first sight, so one shot equals the next.
+  void set_immediate(bool on) { immediate_ = on; }
 
  private:
   struct Xf {
@@ -119,7 +123,14 @@ class Renderer {
   // glyphs are rendered at px and stretched to font_px.
   void draw_text_block(const std::vector<Text::Run>& runs, float cx, float cy, float box_w, float font_px, int px,
                        bool bold, TextAlign align, float opacity);
+  SDL_Texture* upload(const Bitmap& b, bool* opaque = nullptr);
   Tex* sprite_texture(Sprite& s, float dest_px_w, float dest_px_h);
+  // A copy of the picture at exactly w x h pixels (nine-sliced with borders
+  // bx, by), or null while the size is not yet settled.
+  Tex* exact_texture(Sprite& s, int w, int h, int bx, int by);
+  // Draws s centred on (cx, cy) pixels at w x h pixels.
+  void blit(Sprite& s, float cx, float cy, float w, float h, double angle, bool flip, float fill, bool vertical,
+            Color tint);
   Tex* text_texture(const std::string& text, int px, bool bold);
   const Layout& layout(const std::vector<Text::Run>& runs, int px, bool bold, int wrap_px);
   void trim_caches();
@@ -130,6 +141,16 @@ class Renderer {
   uint64_t tick_ = 0;
   double now_ = 0;
   std::unordered_map<uint64_t, Tex> sprite_tex_;  // key: sprite id * 4 + mip level
+  std::unordered_map<uint64_t, Tex> sized_tex_;   // exact-size copies, key: sprite id and size
+  struct Seen {
+    uint64_t tick = 0;
+    int count = 0;
+  };
+  std::unordered_map<uint64_t, Seen> seen_sizes_;
+  bool software_ = false;
+  bool immediate_ = false;
+  bool upgrade_pending_ = false;
+  float w_scale_ = 1, h_scale_ = 1;  // world scale of the image being drawn, for slice borders
   std::unordered_map<std::string, Tex> text_tex_;
   std::unordered_map<std::string, Layout> layouts_;
   size_t sprite_bytes_ = 0, text_bytes_ = 0;
