@@ -62,8 +62,10 @@ void CardCell::OncardTap(const std::string& nm) {
 }
 
 bool CardCell::OnPointerEnter(const eng::PointerEvent&) {
-  if (isAbleToclick && DistributUI::Inst && !DistributUI::Inst->isDistribution && GS::Inst)
-    GS::Inst->CardTap(_card->card_name);
+  // Every click here begins with a press that entered this card, so the flag
+  // always tells what the click's own press did.
+  tappedByPress_ = isAbleToclick && DistributUI::Inst && !DistributUI::Inst->isDistribution && GS::Inst;
+  if (tappedByPress_) GS::Inst->CardTap(_card->card_name);
   return true;
 }
 
@@ -74,7 +76,9 @@ bool CardCell::OnPointerClick(const eng::PointerEvent& e) {
   if (e.click_time - lastTimeClick < kDoubleClickSeconds) {
     ThrowCard();
   } else if (gs) {
-    gs->CardTap(_card->card_name);
+    // A press toggles the card as it enters it; a second toggle on release
+    // would leave a single tap with nothing to show for it.
+    if (!tappedByPress_) gs->CardTap(_card->card_name);
     const int draw = eng::Random::instance().Range(0, 10);
     auto& store = eng::PreferenceStore::instance();
     const int shown = store.GetInt("showCount", 0);

@@ -59,6 +59,9 @@ class CardCell : public eng::Behaviour {
 
  private:
   bool subscribed_ = false;
+  // The press that a click ends already raised or lowered this card on
+  // entering it; the click must not undo that.
+  bool tappedByPress_ = false;
 };
 
 // Decoration: a large trump-suit emblem that drops onto the middle of the

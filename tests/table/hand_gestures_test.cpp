@@ -38,8 +38,10 @@ TEST_F(Gestures, ADoubleClickWithinFourTenthsPlaysAndSlowerClicksDoNot) {
   const std::string code = card->_card->card_name;
 
   engine().tap(card->node());
-  StepSeconds(0.5);
-  engine().tap(card->node());  // 0.5 s after the first: a single click again
+  StepSeconds(0.2);
+  EXPECT_TRUE(card->isCardUp);  // a single tap leaves the card raised
+  StepSeconds(0.3);
+  engine().tap(card->node());  // 0.5 s after the first: a single click again, lowering it
   StepSeconds(0.2);
   EXPECT_EQ(HandSize(), 13u);
   EXPECT_FALSE(card->isCardUp);
