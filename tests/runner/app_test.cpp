@@ -72,8 +72,11 @@ TEST_F(AppTest, ScriptOutcomes) {
             std::string::npos)
       << r.out;
 
-  r = Quillane("--headless --script " + Script("advance 0.5\ndump Play/RoundText\nprefs\n") + data);
+  const auto hist = dir_ / "h.jsonl";
+  r = Quillane("--headless --script " + Script("advance 0.5\ndump Play/RoundText\nprefs\n") + data +
+               " --history " + hist.string());
   EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(hist)) << "the history is open from the start";
   auto nl = r.out.find('\n');
   ASSERT_NE(nl, std::string::npos);
   auto dump = nlohmann::json::parse(r.out.substr(0, nl), nullptr, false);

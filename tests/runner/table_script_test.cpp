@@ -62,11 +62,14 @@ class TableScript : public testing::Test {
 };
 
 TEST_F(TableScript, OpeningBidAndASwipedCard) {
-  // The run starts on the table's first frame, at the automatic stake (2,000 for a fresh 50,000).
+  // The run starts on the table's first frame, at the automatic stake: 8,000 for a fresh 50,000
+  // (the dearest bet below a fifth of the balance); four boots make the pot.
   Run("expect-text Play/RoundText Round : 1/5\n"
       "expect-active Play/Hand true\n"
-      "advance 1.2\n"
-      "expect-text Play/Pot/Value 8,000\n");
+      "expect-text Play/Pot/Value 8,000\n"
+      "advance 3\n"
+      "expect-text Play/Pot/Value 32,000\n"
+      "expect-text Play/Seat0/Chips 42,000\n");
 
   ASSERT_TRUE(AdvanceUntil(BidDue, 30)) << "the user's bid never came";
   Run("expect-text Play/Seat0/Bid 00/00\n"
