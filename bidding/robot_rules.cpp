@@ -145,7 +145,7 @@ struct HandScan {
       const unsigned t = static_cast<unsigned>(c->card_type) & 3u;
       first[t] = &c;
       held |= 1u << t;
-      const bool beats = (c->card_type == highType) & (c->card_value > highValue);
+      const bool beats = (c->card_type == highType) && (c->card_value > highValue);
       above = beats ? &c : above;
     }
   }
