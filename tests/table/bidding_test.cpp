@@ -89,7 +89,9 @@ TEST_F(Bidding, TheThirteenButtonNeedsTheAceOfSpades) {
     EXPECT_EQ(BidSelectUI::Inst->bidValues[13], 0);
     engine().tap(Need("Play/BidLayer/BidPanel/Bid13"));
     EXPECT_EQ(BidSelectUI::Inst->BidSelectProcedureCount, c.userHasAce ? 1 : 0);
-    if (c.userHasAce) EXPECT_EQ(PlayUI::Inst->player_bid[0]->text, "0/13");
+    if (c.userHasAce) {
+      EXPECT_EQ(PlayUI::Inst->player_bid[0]->text, "0/13");
+    }
   }
 }
 

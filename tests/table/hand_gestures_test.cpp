@@ -154,7 +154,9 @@ TEST_F(Gestures, TheHintShowsFromTheFifthSingleTapAndAtMostFiveTimes) {
     CardCell* card = DistributUI::Inst->UserCards[0];
     for (int tap = 1; tap <= 12; ++tap) {
       engine().tap(card->node());
-      if (tap == 4) EXPECT_EQ(toasts_->count("Double tap or Swipe to throw card."), 0);
+      if (tap == 4) {
+        EXPECT_EQ(toasts_->count("Double tap or Swipe to throw card."), 0);
+      }
       StepSeconds(0.5);
     }
     eng::Random::instance().clear_queued();
@@ -210,6 +212,16 @@ TEST_F(Gestures, TheTableBlinksEveryThirtiethFrameOfTheUsersTurn) {
   EXPECT_EQ(felt->tint, ui->tableDim[(index + 1) % 2]);
   for (int f = 0; f < 30; ++f) engine().step_frame();
   EXPECT_EQ(felt->tint, ui->tableDim[(index + 2) % 2]);
+
+  // While the user thinks, the window redraws only for the blinks.
+  engine().take_dirty();
+  int dirty = 0;
+  for (int f = 0; f < 120; ++f) {
+    engine().step_frame();
+    if (engine().take_dirty()) ++dirty;
+  }
+  EXPECT_EQ(dirty, 4);
+  EXPECT_EQ(ui->counter, 0);
 
   engine().drag(DistributUI::Inst->UserCards[0]->node());  // played: the cue stops
   engine().step_frame();

@@ -231,10 +231,13 @@ class TableFixture : public ::testing::Test {
         const CardType led = d->FourDeckCardList[0]->card_type;
         const bool holds =
             std::any_of(hand.begin(), hand.end(), [led](const CardPtr& x) { return x->card_type == led; });
-        if (holds)
+        if (holds) {
           EXPECT_EQ(c->card_type, led) << "seat " << seat << " did not follow suit with " << c->card_name;
+        }
       }
-      if (i > 0) EXPECT_EQ(seat, (d->FourDeckCardList[i - 1]->_deckindex + 1) % 4);
+      if (i > 0) {
+        EXPECT_EQ(seat, (d->FourDeckCardList[i - 1]->_deckindex + 1) % 4);
+      }
       if (it != hand.end()) hand.erase(it);
       r.plays.emplace_back(seat, c->card_name);
     }
