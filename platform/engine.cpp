@@ -250,7 +250,7 @@ void Engine::frame() {
   Impl& m = *impl_;
   const double now = m.clock->now();
 
-  Services::run_posted();
+  if (Services::run_posted() > 0) m.dirty = true;
 
   const size_t before = m.scheduler.pending();
   const double due_before = m.scheduler.next_due();
@@ -279,19 +279,17 @@ void Engine::frame() {
     if (m.runs_epoch != detail::tree_epoch() && !in_active_tree(b->node(), root)) continue;
     b->started = true;
     b->Start();
+    m.dirty = true;  // once per behaviour: it sets itself up
   }
-  bool updated = false;
+  // An Update that changes what is shown says so with mark_dirty(): most frames
+  // of a waiting table run Updates that change nothing.
   for (size_t i = 0; i < n; ++i) {
     if (!*m.behaviours[i].alive) continue;
     Behaviour* b = m.behaviours[i].b;
     if (!b->started || !b->enabled) continue;
     const bool on = m.runs_epoch == detail::tree_epoch() ? m.runs[i] : in_active_tree(b->node(), root);
-    if (on) {
-      b->Update();
-      updated = true;
-    }
+    if (on) b->Update();
   }
-  if (updated) m.dirty = true;  // an Update may have changed anything
 
   if (m.tweens.running() > 0) {
     m.tweens.update(now);

@@ -53,6 +53,8 @@ class Engine {
   // event (delayed call, timed step or tween end), at most max_seconds, and run it.
   void step_to_next_event(double max_seconds);
   // Something on screen changed since the last call (the front end draws only then).
+  // Input, posted answers, scheduled work, tweens, new behaviours and tree changes
+  // mark it themselves; an Update that changes what is shown calls mark_dirty().
   bool take_dirty();
   void mark_dirty();
 

@@ -161,7 +161,7 @@ void Services::post(std::function<void()> fn) {
   q.pending.push_back(std::move(fn));
 }
 
-void Services::run_posted() {
+size_t Services::run_posted() {
   // Take the whole batch first: what these callbacks post runs next frame.
   std::vector<std::function<void()>> batch;
   {
@@ -170,6 +170,7 @@ void Services::run_posted() {
     batch.swap(q.pending);
   }
   for (auto& fn : batch) fn();
+  return batch.size();
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // Services::post and run by the engine's frame). Each has a scriptable fake
 // (headless/fakes.h) and, where the Parts using it exist, a desktop one.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -130,7 +131,7 @@ class Services {
   static void install(ServiceSet set);
   // Queue fn to run on the main loop at the next frame (any thread).
   static void post(std::function<void()> fn);
-  static void run_posted();  // engine: once per frame
+  static size_t run_posted();  // engine: once per frame; how many ran
 };
 
 }  // namespace eng

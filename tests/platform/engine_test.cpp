@@ -2,6 +2,8 @@
 // jumping to the next event, and the dirty flag.
 #include "platform/engine.h"
 
+#include "platform/components.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,18 @@ struct Updater : Behaviour {
   Log* log;
   void Start() override { log->push_back("start"); }
   void Update() override { log->push_back("update"); }
+};
+
+// Like the table's user's-turn cue: counts every frame, swaps a tint on every 30th.
+struct Blinker : Behaviour {
+  ImageView* image = nullptr;
+  bool blinking = true;
+  int frames = 0;
+  void Update() override {
+    if (!blinking || ++frames % 30 != 0) return;
+    image->tint = image->tint == Color::white() ? Color{0.5f, 0.5f, 0.5f, 1} : Color::white();
+    Engine::get().mark_dirty();
+  }
 };
 
 struct Goner : Component {
@@ -160,6 +174,29 @@ TEST_F(EngineTest, DirtyWhenSomethingChanged) {
   EXPECT_TRUE(eng().take_dirty());
   eng().mark_dirty();
   EXPECT_TRUE(eng().take_dirty());
+}
+
+TEST_F(EngineTest, UpdatesThatChangeNothingLeaveTheFrameClean) {
+  Node* n = eng().scene()->create_child("Felt");
+  auto* blink = n->add<Blinker>();
+  blink->image = n->add<ImageView>();
+  blink->blinking = false;
+  eng().step_frame();  // Start
+  EXPECT_TRUE(eng().take_dirty()) << "a behaviour started";
+  for (int f = 0; f < 10; ++f) {
+    eng().step_frame();
+    EXPECT_FALSE(eng().take_dirty()) << "idle frame " << f;
+  }
+  EXPECT_EQ(blink->frames, 0);
+
+  blink->blinking = true;
+  std::vector<int> dirty;
+  for (int f = 1; f <= 90; ++f) {
+    eng().step_frame();
+    if (eng().take_dirty()) dirty.push_back(f);
+  }
+  EXPECT_EQ(dirty, (std::vector<int>{30, 60, 90})) << "only the frames that swap the tint";
+  EXPECT_EQ(blink->image->tint, (Color{0.5f, 0.5f, 0.5f, 1}));
 }
 
 TEST_F(EngineTest, QueuedNodesGoAtTheEndOfTheFrame) {

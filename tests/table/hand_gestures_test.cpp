@@ -2,6 +2,9 @@
 // what may not be played, the hint toast and its limit, and the tints.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "tests/table/table_fixture.h"
 
 namespace tabletest {
@@ -213,15 +216,21 @@ TEST_F(Gestures, TheTableBlinksEveryThirtiethFrameOfTheUsersTurn) {
   for (int f = 0; f < 30; ++f) engine().step_frame();
   EXPECT_EQ(felt->tint, ui->tableDim[(index + 2) % 2]);
 
-  // While the user thinks, the window redraws only for the blinks.
-  engine().take_dirty();
-  int dirty = 0;
-  for (int f = 0; f < 120; ++f) {
+  // While the user thinks (nothing left to run but the cue), the window redraws only for the blinks.
+  for (int f = 0; f < 600 && (std::isfinite(engine().scheduler().next_due()) || engine().tweens().running());
+       ++f)
     engine().step_frame();
-    if (engine().take_dirty()) ++dirty;
+  ASSERT_TRUE(ui->isIndicating);
+  engine().take_dirty();
+  std::vector<int> blinks, dirty;
+  for (int f = 0; f < 120; ++f) {
+    const int before = ui->index;
+    engine().step_frame();
+    if (ui->index != before) blinks.push_back(f);
+    if (engine().take_dirty()) dirty.push_back(f);
   }
-  EXPECT_EQ(dirty, 4);
-  EXPECT_EQ(ui->counter, 0);
+  EXPECT_EQ(blinks.size(), 4u);
+  EXPECT_EQ(dirty, blinks);
 
   engine().drag(DistributUI::Inst->UserCards[0]->node());  // played: the cue stops
   engine().step_frame();
