@@ -62,11 +62,17 @@ std::optional<int64_t> GS::ParseChipTextStrict(const std::string& text) {
 }
 
 std::string GS::ChipText(double chips) {
-  // Chip amounts are whole numbers; a non-finite or out-of-range value is
-  // never meant and would not read back, so it is stored as 0.
-  if (!std::isfinite(chips) || std::fabs(chips) >= 9.2e18) {
-    eng::log::warn("Chip amount cannot be stored as an integer; stored as 0");
+  // Chip amounts are whole numbers. NaN is never meant and is stored as 0; a
+  // finite amount beyond the 64-bit range (2^63) keeps the nearest integer
+  // the reader accepts, so a stored INT64_MAX survives a load and a save.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (std::isnan(chips)) {
+    eng::log::warn("Chip amount is not a number; stored as 0");
     return "0";
+  }
+  if (chips >= kTwo63 || chips < -kTwo63) {
+    eng::log::warn("Chip amount beyond the 64-bit range; stored as the nearest limit");
+    return std::to_string(chips > 0 ? INT64_MAX : INT64_MIN);
   }
   return std::to_string(std::llround(chips));
 }

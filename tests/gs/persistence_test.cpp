@@ -3,6 +3,7 @@
 // desktop device identifier.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -66,6 +67,15 @@ TEST(ChipText, WrittenAsPlainIntegers) {
   EXPECT_EQ(GS::ChipText(0), "0");
   EXPECT_EQ(GS::ChipText(1e15), "1000000000000000");  // no exponent form
   EXPECT_EQ(GS::ParseChipText(GS::ChipText(123456789012345.0)), 123456789012345);
+  // The largest texts the reader accepts load as 2^63 in a double and must
+  // save back as themselves, not as 0.
+  for (const char* text : {"9223372036854775807", "-9223372036854775808"}) {
+    const double loaded = static_cast<double>(GS::ParseChipText(text));
+    EXPECT_EQ(GS::ChipText(loaded), text);
+  }
+  EXPECT_EQ(GS::ChipText(9.2e18), "9200000000000000000");
+  EXPECT_EQ(GS::ChipText(1e300), "9223372036854775807");
+  EXPECT_EQ(GS::ChipText(std::nan("")), "0");
 }
 
 TEST_F(PersistenceTest, EmptyStoreGivesAFreshProfile) {
