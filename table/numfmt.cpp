@@ -16,14 +16,10 @@ struct DecimalDigits {
   int scale = 0;
 };
 
-// Correctly rounded `precision` significant digits of v (finite).
-DecimalDigits ToDigits(double v, int precision) {
-  DecimalDigits d;
-  d.negative = std::signbit(v);
-  if (v == 0) return d;
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
-  std::string_view s(buf, res.ptr - buf);  // "d.ddddde+XX"
+void RoundDigits(DecimalDigits& d, int pos);
+
+// Digits and scale of to_chars' scientific text "d.ddddde+XX".
+void ReadScientific(std::string_view s, DecimalDigits& d) {
   size_t e = s.find('e');
   for (size_t i = 0; i < e; ++i)
     if (s[i] != '.') d.digits.push_back(s[i]);
@@ -33,6 +29,33 @@ DecimalDigits ToDigits(double v, int precision) {
   std::from_chars(es.data(), es.data() + es.size(), exp10);
   d.scale = exp10 + 1;
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+// `precision` significant digits of v (finite), rounded to nearest. A binary
+// value lying exactly halfway goes away from zero, as the runtime's own
+// conversion does (to_chars would pick the even neighbour).
+DecimalDigits ToDigits(double v, int precision) {
+  DecimalDigits d;
+  d.negative = std::signbit(v);
+  if (v == 0) return d;
+  const double a = std::fabs(v);
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision);
+  std::string_view more(buf, res.ptr - buf);  // one digit past the wanted ones
+  if (more[more.find('e') - 1] == '5') {
+    // A double's exact decimal form has at most 767 significant digits.
+    std::string exact(1100, '\0');
+    auto r = std::to_chars(exact.data(), exact.data() + exact.size(), a, std::chars_format::scientific, 800);
+    DecimalDigits x;
+    ReadScientific(std::string_view(exact.data(), r.ptr - exact.data()), x);
+    if (static_cast<int>(x.digits.size()) == precision + 1) {  // ends in that 5: exactly halfway
+      x.negative = d.negative;
+      RoundDigits(x, precision);
+      return x;
+    }
+  }
+  res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision - 1);
+  ReadScientific(std::string_view(buf, res.ptr - buf), d);
   return d;
 }
 

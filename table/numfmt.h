@@ -2,9 +2,9 @@
 // formats in the en-US culture, whatever the machine's locale.
 //
 // Every format first writes the value as a decimal digit string of fixed
-// significant digits (15 for a double, 7 for a float; correctly rounded from
-// the binary value), then rounds that string half away from zero at the
-// position the format needs. A result that rounds to zero never carries a
+// significant digits (15 for a double, 7 for a float; nearest to the binary
+// value, an exact half away from zero), then rounds that string half away
+// from zero at the position the format needs. A result that rounds to zero never carries a
 // minus sign.
 #pragma once
 #include <string>

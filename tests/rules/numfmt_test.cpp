@@ -112,6 +112,20 @@ TEST(FormatGeneralDouble, FifteenDigits) {
   for (const auto& c : cases) EXPECT_EQ(FormatGeneralDouble(c.v), c.text) << c.v;
 }
 
+// A binary value exactly halfway between two 15-digit (7-digit) forms takes
+// the one away from zero, not the even one.
+TEST(DigitForm, ExactHalvesRoundAwayFromZero) {
+  EXPECT_EQ(FormatN0(100000000000000.5), "100,000,000,000,001");
+  EXPECT_EQ(FormatN0(-100000000000000.5), "-100,000,000,000,001");
+  EXPECT_EQ(FormatN0(1000000000000005.0), "1,000,000,000,000,010");
+  EXPECT_EQ(FormatGeneralDouble(1.000030517578125), "1.00003051757813");  // 1 + 2^-15
+  EXPECT_EQ(FormatGeneralDouble(100000000000002.5), "100000000000003");
+  EXPECT_EQ(FormatGeneralFloat(1234566.5f), "1234567");
+  EXPECT_EQ(FormatGeneralFloat(1.0078125f), "1.007813");  // 1 + 2^-7
+  // Just off the half: nearest as usual.
+  EXPECT_EQ(FormatGeneralDouble(std::nextafter(1.000030517578125, 0.0)), "1.00003051757812");
+}
+
 TEST(FormatPlainWhole, ChipAmountsUngrouped) {
   const DoubleCase cases[] = {
       {2000, "2000"}, {150000, "150000"}, {0, "0"}, {1000000, "1000000"}, {-500, "-500"}};
