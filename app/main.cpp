@@ -7,6 +7,7 @@
 #include "headless/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
+#include "platform/files.h"
 
 #if defined(QUILLANE_HAVE_DESKTOP) && __has_include("desktop/desktop.h")
 #include "desktop/desktop.h"
@@ -27,6 +28,12 @@ int RunWindow(const eng::AppOptions& options) {
 }
 
 int RunHeadless(const eng::AppOptions& options) {
+  // The script is read before the game starts, so a wrong file name costs nothing.
+  std::string script;
+  if (!eng::read_text(options.script, script)) {
+    std::fprintf(stderr, "quillane: cannot read the script %s\n", options.script.c_str());
+    return 2;
+  }
 #ifdef QUILLANE_DESKTOP_ENTRY
   // Lends the headless run a renderer for screenshots when SDL's offscreen driver starts.
   eng_desktop::InstallHeadlessHooks();
@@ -36,7 +43,7 @@ int RunHeadless(const eng::AppOptions& options) {
   h.data_dir = options.data_dir;
   h.history = options.history;
   eng::Harness harness(h);
-  eng::RunResult r = harness.run_script_file(options.script);
+  eng::RunResult r = harness.run_script(script);
   if (!r.message.empty()) std::fprintf(stderr, "quillane: %s\n", r.message.c_str());
   return r.code;
 }
