@@ -435,7 +435,10 @@ void RegisterArt(float scale) {
   for (char suit : suits)
     for (int rank = 2; rank <= 14; ++rank)
       Lazy("Cards/", fmt::format("{}-{}", suit, rank), [=] { return DrawCardFace(suit, rank, s, f); });
-  for (auto& card : Resources::load_all("Cards/")) g.shadowed.insert(card->id);
+  for (auto& card : Resources::load_all("Cards/")) {
+    g.shadowed.insert(card->id);
+    g.releasable[card->id] = g.pending[card->id].draw;
+  }
   g.shadowed.insert(Resources::find("UI/", "cardBack")->id);
   g.card_shadow = Sprite::make("cardShadow", nullptr);
   g.pending[g.card_shadow->id] = {g.card_shadow, [s, f] {
@@ -452,7 +455,11 @@ void RegisterArt(float scale) {
   } else {
     std::set<long long> seen;
     for (long long id : RosterIds(roster, &error))
-      if (seen.insert(id).second) Lazy("Avatar/", fmt::format("U_{}", id), [id] { return Avatar(id); });
+      if (seen.insert(id).second) {
+        Lazy("Avatar/", fmt::format("U_{}", id), [id] { return Avatar(id); });
+        auto sp = Resources::find("Avatar/", fmt::format("U_{}", id));
+        g.releasable[sp->id] = g.pending[sp->id].draw;
+      }
     if (seen.empty()) log::warn(fmt::format("art: no robot ids in {} {}", file, error));
   }
   for (int i = 0; i < 8; ++i) Lazy("MagicBox/", fmt::format("Box{}", i), [i] { return ChipBox(i); });
@@ -483,6 +490,7 @@ int WarmUpArt(double budget_seconds) {
     g.order.pop_front();
     auto it = g.pending.find(id);
     if (it == g.pending.end()) continue;
+    if (g.releasable.count(id)) continue;  // quick to draw when first shown; no pixels kept meanwhile
     if (auto sp = it->second.sprite.lock()) {
       EnsureBitmap(*sp);
     } else {
@@ -500,8 +508,14 @@ bool ReleaseBitmap(Sprite& s) {
   for (auto& job : g.refine)
     if (auto sp = job.sprite.lock(); sp && sp->id == s.id) return false;
   s.bitmap.reset();
-  g.pending[s.id] = {Resources::find("UI/", s.name), it->second};
+  g.pending[s.id] = {std::weak_ptr<Sprite>{}, it->second};
   return true;
+}
+
+bool Refining(const Sprite& s) {
+  for (auto& job : Reg().refine)
+    if (auto sp = job.sprite.lock(); sp && sp->id == s.id) return true;
+  return false;
 }
 
 bool CastsShadow(const Sprite& s) { return Reg().shadowed.count(s.id) > 0; }

@@ -234,6 +234,13 @@ int RunDesktop(const DesktopOptions& options) {
           SDL_SetWindowFullscreen(window, ws.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
           SaveWindowSettings(settings_file, ws);
           force = true;
+        } else if (e.key.keysym.sym == SDLK_F12) {
+          // A picture of the table, drawn off-screen at 1280x720, into the cache folder.
+          static int shots = 0;
+          std::string file = Paths::join(Paths::temporary_cache(), fmt::format("screenshot-{}.png", ++shots));
+          std::string error;
+          if (Screenshot(file, &error)) log::info("desktop: saved " + file);
+          else log::warn("desktop: screenshot failed: " + error);
         } else {
           input.handle(e);
         }
@@ -257,8 +264,14 @@ int RunDesktop(const DesktopOptions& options) {
     if (dirty || moving || force || input.focus() != last_focus) {
       const uint64_t sig = Renderer::Signature(engine.root());
       if (force || moving || sig != last_sig || input.focus() != last_focus) {
+        const double t0 = clk->now();
         renderer.draw(engine.root(), now);
+        const double t1 = clk->now();
         SDL_RenderPresent(sdl);
+        if (std::getenv("QUILLANE_TRACE_DRAWS"))
+          std::fprintf(stderr, "draw %.3f draw %.2f ms present %.2f ms sig=%d up=%d textures %zu, %zu kB\n", now,
+                       (t1 - t0) * 1e3, (clk->now() - t1) * 1e3, sig != last_sig, renderer.wants_redraw(),
+                       renderer.texture_count(), renderer.texture_bytes() / 1024);
         drew = true;
         last_sig = sig;
         last_focus = input.focus();

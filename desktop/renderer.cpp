@@ -154,6 +154,14 @@ SDL_Texture* Renderer::upload(const Bitmap& b, bool* opaque_out) {
   return tex;
 }
 
+void Renderer::let_go(Sprite& s) {
+  if (!ReleaseBitmap(s)) return;
+  // Textures made from the pixels stay good; they are marked as made from pixels let go.
+  for (auto* m : {&sprite_tex_, &sized_tex_})
+    for (auto& [k, t] : *m)
+      if (t.sprite == s.id) t.source = nullptr;
+}
+
 Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
   if (!s.bitmap) {
     // A picture whose pixels were let go after upload still has its texture.
@@ -190,34 +198,37 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
     }
     SDL_Texture* tex = upload(*src);
     if (!tex) return nullptr;
-    Tex t{tex, src->width, src->height, static_cast<size_t>(src->width) * src->height * 4, bmp, tick_};
+    Tex t{tex, src->width, src->height, static_cast<size_t>(src->width) * src->height * 4, bmp, tick_, s.id};
     sprite_bytes_ += t.bytes;
-    if (level == 0 && ReleaseBitmap(s)) t.source = nullptr;  // drawn again from the art if ever needed
     it = sprite_tex_.emplace(key, t).first;
+    if (level == 0) let_go(s);  // drawn again from the art if ever needed
   }
   it->second.used = tick_;
   return &it->second;
 }
 
-Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by) {
-  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, uint32_t tint) {
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || Refining(s)) return nullptr;
   const Slice* slice = SliceOf(s);
-  // The picture's own size needs no copy.
-  if (!slice && s.bitmap && s.bitmap->width == w && s.bitmap->height == h) return sprite_texture(s, w, h);
-  if (!slice && !s.bitmap) {
+  const bool white = tint == 0xFFFFFFFFu;
+  // The picture's own size, untinted, needs no copy.
+  if (white && !slice) {
+    if (s.bitmap && s.bitmap->width == w && s.bitmap->height == h) return sprite_texture(s, w, h);
     auto it = sprite_tex_.find(s.id * 4);
-    if (it != sprite_tex_.end() && it->second.w == w && it->second.h == h) return sprite_texture(s, w, h);
+    if (!s.bitmap && it != sprite_tex_.end() && it->second.w == w && it->second.h == h) return sprite_texture(s, w, h);
   }
   const uint64_t key = (s.id << 36) ^ (static_cast<uint64_t>(w) << 22) ^ (static_cast<uint64_t>(h) << 8) ^
-                       static_cast<uint64_t>(bx * 131 + by);
+                       static_cast<uint64_t>(bx * 131 + by) ^ (static_cast<uint64_t>(tint) * 0x9E3779B97F4A7C15ull);
   auto it = sized_tex_.find(key);
-  if (it != sized_tex_.end() && it->second.source == s.bitmap.get() && it->second.w == w && it->second.h == h) {
+  const bool valid = it != sized_tex_.end() && it->second.w == w && it->second.h == h && it->second.tint == tint &&
+                     (it->second.source == s.bitmap.get() || (it->second.source == nullptr && !s.bitmap));
+  if (valid) {
     it->second.used = tick_;
     return &it->second;
   }
   if (!immediate_) {
-    // Only a size seen in two frames running is worth a copy: a size that
-    // changes every frame (a scale animation) is drawn stretched instead.
+    // Only a size and tint seen in two frames running are worth a copy: one
+    // that changes every frame (a scale or fade) is drawn stretched instead.
     auto& seen = seen_sizes_[key];
     seen.count = seen.tick + 1 >= tick_ ? seen.count + 1 : 1;
     seen.tick = tick_;
@@ -229,11 +240,13 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by) 
   if (!s.bitmap) EnsureBitmap(s);
   const Bitmap* bmp = s.bitmap.get();
   if (!bmp || bmp->width <= 0 || bmp->height <= 0) return nullptr;
-  Bitmap sized;
-  if (slice) {
-    sized = ComposeSliced(*bmp, slice->pixels, w, h, bx, by);
-  } else {
-    sized = Resample(*bmp, 0, 0, static_cast<float>(bmp->width), static_cast<float>(bmp->height), w, h);
+  Bitmap sized = slice ? ComposeSliced(*bmp, slice->pixels, w, h, bx, by)
+                       : Resample(*bmp, 0, 0, static_cast<float>(bmp->width), static_cast<float>(bmp->height), w, h);
+  if (!white) {
+    // The tint baked in: an unmodulated blit takes SDL's fast path.
+    const float k[4] = {(tint >> 24) / 255.f, ((tint >> 16) & 255) / 255.f, ((tint >> 8) & 255) / 255.f,
+                        (tint & 255) / 255.f};
+    for (size_t i = 0; i < sized.rgba.size(); ++i) sized.rgba[i] = static_cast<uint8_t>(sized.rgba[i] * k[i & 3] + 0.5f);
   }
   SDL_Texture* tex = upload(sized);
   if (!tex) return nullptr;
@@ -242,9 +255,11 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by) 
     SDL_DestroyTexture(it->second.tex);
     sized_tex_.erase(it);
   }
-  Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, bmp, tick_};
+  Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, bmp, tick_, s.id, tint};
   sprite_bytes_ += t.bytes;
-  return &sized_tex_.emplace(key, t).first->second;
+  Tex* out = &sized_tex_.emplace(key, t).first->second;
+  let_go(s);
+  return out;
 }
 
 void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angle, bool flip, float fill,
@@ -259,17 +274,18 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
     const int W = static_cast<int>(std::lround(w + 2 * ox)), H = static_cast<int>(std::lround(h + 2 * oy));
     const int bx = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * w_scale_)) : 0;
     const int by = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * h_scale_)) : 0;
-    if (Tex* t = exact_texture(s, W, H, bx, by)) {
-      SDL_SetTextureColorMod(t->tex, U8(tint.r), U8(tint.g), U8(tint.b));
-      SDL_SetTextureAlphaMod(t->tex, U8(tint.a));
+    const uint32_t key = static_cast<uint32_t>(U8(tint.r)) << 24 | static_cast<uint32_t>(U8(tint.g)) << 16 |
+                         static_cast<uint32_t>(U8(tint.b)) << 8 | U8(tint.a);
+    if (Tex* t = exact_texture(s, W, H, bx, by, key)) {
+      SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t->tex, 255);
       SDL_BlendMode mode;
       SDL_GetTextureBlendMode(t->tex, &mode);
       const bool opaque = mode == SDL_BLENDMODE_NONE;
-      if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+      if (opaque && U8(tint.a) < 255) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
       SDL_Rect dst{static_cast<int>(std::lround(cx - W / 2.f)), static_cast<int>(std::lround(cy - H / 2.f)), W, H};
       if (flip) SDL_RenderCopyEx(sdl_, t->tex, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
       else SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
-      if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
       return;
     }
   }
@@ -345,13 +361,15 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
   w_scale_ = h_scale_ = 1;
 }
 
-Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold) {
-  std::string key = fmt::format("{}|{}|{}", px, bold ? 1 : 0, text);
+Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold, Color ink) {
+  // The colour is baked into the glyphs: coloured text then blits unmodulated.
+  const SDL_Color c{U8(ink.r), U8(ink.g), U8(ink.b), 255};
+  std::string key = fmt::format("{}|{}|{:02x}{:02x}{:02x}|{}", px, bold ? 1 : 0, c.r, c.g, c.b, text);
   auto it = text_tex_.find(key);
   if (it == text_tex_.end()) {
     TTF_Font* f = fonts_->get(px, bold);
     if (!f) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), c);
     if (!s) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
@@ -459,9 +477,8 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
       Color ink = p.color;
       // Pure blue markup is all but invisible on the dark panels: drawn as a light blue.
       if (ink.r == 0 && ink.g == 0 && ink.b == 1) ink = Color{0.36f, 0.68f, 1.f, ink.a};
-      Tex* t = text_texture(p.text, px, bold);
+      Tex* t = text_texture(p.text, px, bold, ink);
       if (!t) continue;
-      SDL_SetTextureColorMod(t->tex, U8(ink.r), U8(ink.g), U8(ink.b));
       SDL_SetTextureAlphaMod(t->tex, U8(a));
       if (std::fabs(k - 1) < 1e-3f) {
         SDL_Rect dst{static_cast<int>(std::lround(x0 + p.x)), static_cast<int>(std::lround(top + i * skip)), t->w, t->h};
@@ -624,6 +641,24 @@ void Renderer::trim_caches() {
   };
   trim(sprite_tex_, sprite_bytes_, kSpriteBudget);
   trim(sized_tex_, sprite_bytes_, kSpriteBudget);
+  // Copies not drawn for a while go: a table shows ever new texts and tints.
+  for (auto* m : {&sized_tex_})
+    for (auto it = m->begin(); it != m->end();)
+      if (it->second.used + 900 < tick_) {
+        sprite_bytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.tex);
+        it = m->erase(it);
+      } else {
+        ++it;
+      }
+  for (auto it = text_tex_.begin(); it != text_tex_.end();)
+    if (it->second.used + 900 < tick_) {
+      text_bytes_ -= it->second.bytes;
+      SDL_DestroyTexture(it->second.tex);
+      it = text_tex_.erase(it);
+    } else {
+      ++it;
+    }
   if (seen_sizes_.size() > 4096) seen_sizes_.clear();
   trim(text_tex_, text_bytes_, kTextBudget);
 }

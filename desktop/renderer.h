@@ -74,6 +74,7 @@ class Renderer {
   // A hash of everything drawn: equal signatures draw the same frame.
   static uint64_t Signature(Node* root);
 
+  size_t texture_bytes() const { return sprite_bytes_ + text_bytes_; }
   size_t texture_count() const { return sprite_tex_.size() + sized_tex_.size() + text_tex_.size(); }
   // Off-screen: exact-size copies on first sight, so one shot equals the next.
   void set_immediate(bool on) { immediate_ = on; }
@@ -86,8 +87,10 @@ class Renderer {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;
     size_t bytes = 0;
-    const void* source = nullptr;  // the bitmap it was made from
+    const void* source = nullptr;  // the bitmap it was made from; null: from pixels since let go
     uint64_t used = 0;
+    uint64_t sprite = 0;  // sprite id (pictures)
+    uint32_t tint = 0xFFFFFFFFu;  // RGBA8 baked in (exact copies)
   };
   struct Particle {
     float x, y, vx, vy, size, spin;
@@ -127,11 +130,13 @@ class Renderer {
   Tex* sprite_texture(Sprite& s, float dest_px_w, float dest_px_h);
   // A copy of the picture at exactly w x h pixels (nine-sliced with borders
   // bx, by), or null while the size is not yet settled.
-  Tex* exact_texture(Sprite& s, int w, int h, int bx, int by);
+  Tex* exact_texture(Sprite& s, int w, int h, int bx, int by, uint32_t tint);
+  // Lets the art drop a picture's pixels once its textures exist.
+  void let_go(Sprite& s);
   // Draws s centred on (cx, cy) pixels at w x h pixels.
   void blit(Sprite& s, float cx, float cy, float w, float h, double angle, bool flip, float fill, bool vertical,
             Color tint);
-  Tex* text_texture(const std::string& text, int px, bool bold);
+  Tex* text_texture(const std::string& text, int px, bool bold, Color ink);
   const Layout& layout(const std::vector<Text::Run>& runs, int px, bool bold, int wrap_px);
   void trim_caches();
 
