@@ -137,6 +137,7 @@ void BidSelectUI::onBidSelectionClick(int bid_value) {
   if (!user) return;
   if (bid_value == 0) ++gs->myProfile.statistics->soloGameNil;
   user->handDetail.Bid = bid_value;
+  // A nil bid is the one a player wants to stand out: "I Bid Nil" and "00".
   user->isBidnil = bid_value == 0;
   BIDScreenShow(0);
   if (!Bid_Selection) return;

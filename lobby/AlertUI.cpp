@@ -67,11 +67,15 @@ void AlertUI::ShowButton(int position, bool show) {
 }
 
 void AlertUI::OnAlertBtnClick(const std::string& str) {
+  // Once the alert is closing or leaving, a second tap must not act again:
+  // a "no" during the leave's wait would destroy the alert and its pending load.
+  if (closing_ || leaving_) return;
   GS* gs = GS::Inst;
   if (gs) gs->PlaySFX(0);
   if (str == "no") {
     onCloseScreen();
   } else if (str == "leave") {
+    leaving_ = true;
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     eng::scheduler().invoke(this, 1.0, [] { AppHooks::LoadSceneOrReport("Dashboard"); });
   } else if (str == "free") {

@@ -36,6 +36,7 @@ class AlertUI : public eng::Behaviour {
  private:
   eng::Step OpenAnim();
   bool closing_ = false;
+  bool leaving_ = false;
 };
 
 // The alert template (GS.alertPrefeb when nobody set another): an "Alert" node

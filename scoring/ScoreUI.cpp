@@ -56,6 +56,7 @@ void ScoreUI::SoloScoreCalculation() {
     ++GS::Inst->myProfile.statistics->soloGameNilSuccess;
 
   const int n = ui->_currentRound;
+  // The card has rows for five rounds; a longer private table keeps only its total row current.
   if (n >= 1 && n <= 5 && n - 1 < static_cast<int>(_scoreList.size()) && _scoreList[n - 1])
     _scoreList[n - 1]->SetRoundDetail(n, round);
   if (_scoreList.size() > 5 && _scoreList[5]) _scoreList[5]->SetTotalDetail(totals);
@@ -73,6 +74,9 @@ void ScoreUI::ScoreUpdate() {
 }
 
 void ScoreUI::OpenScoreCard(bool isEnable) {
+  // A close still fading when the round's card opens would finish mid-open
+  // and hide the card again.
+  eng::TweenService::Stop(node());
   if (scoreCanvas) {
     scoreCanvas->blocks_pointer = isEnable;
     // Switched off only while the card is at scale 0, so frames skip its rows.

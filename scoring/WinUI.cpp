@@ -7,6 +7,7 @@
 #include "lobby/Preloader.h"
 #include "lobby/QuestManager.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 #include "scoring/score_rules.h"
@@ -59,25 +60,35 @@ void WinUI::OpenWinUI() {
 
 void WinUI::onContinueBtnClick() {
   GS* gs = GS::Inst;
-  if (!gs) return;
+  // A second tap while the next table or the lobby is on its way would set
+  // up another table and take the boot twice.
+  if (!gs || leaving_) return;
   gs->PlaySFX(0);
   const int boot = gs->_tableInfo->boot_amount;
   if (gs->myProfile.myInfo->chip >= boot) {
     auto it = std::find(gs->_BetValues.begin(), gs->_BetValues.end(), boot);
-    const int index = it == gs->_BetValues.end() ? 0 : static_cast<int>(it - gs->_BetValues.begin());
-    gs->LoadGameWithExistingTableInfo(index, gs->_playersUIInfo);
+    if (it == gs->_BetValues.end()) {
+      eng::log::error("result: the stake " + std::to_string(boot) + " is not a table stake; staying on the result");
+      return;
+    }
+    leaving_ = true;
+    gs->LoadGameWithExistingTableInfo(static_cast<int>(it - gs->_BetValues.begin()), gs->_playersUIInfo);
   } else {
     gs->ShowToastMsg("You do not enough coin to continue !", 2);
   }
 }
 
 void WinUI::onExitBtnClick() {
+  if (leaving_) return;
+  leaving_ = true;
   if (GS::Inst) GS::Inst->PlaySFX(0);
   if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
   eng::scheduler().invoke(this, eng::Random::instance().Range(0.6f, 0.8f), [this] { GotoDashboard(); });
 }
 
 void WinUI::GotoDashboard() {
+  // Without a lobby to go to the result screen stays, and may be left again.
+  if (!eng::Engine::get().has_scene("Dashboard")) leaving_ = false;
   AppHooks::LoadSceneOrReport("Dashboard");
 }
 

@@ -28,6 +28,9 @@ class WinUI : public eng::Behaviour {
   void GotoDashboard();
   void EnableSpark();
   void changeAlpha(float val);
+
+ private:
+  bool leaving_ = false;  // continue or exit has acted; the scene is on its way
 };
 
 // The result list, copied from WinUI.soloWincell each time the result opens.

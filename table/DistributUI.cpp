@@ -77,14 +77,14 @@ void DistributUI::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
 
-void DistributUI::CardassignToPlayer() {
+bool DistributUI::CardassignToPlayer() {
   isSpadesBroken = false;
   GS* gs = GS::Inst;
   PlayUI* ui = PlayUI::Inst;
-  if (!gs || !ui || ui->PlayersData.size() != 4) return;
+  if (!gs || !ui || ui->PlayersData.size() != 4) return false;
   if (gs->OriginalCard.size() != 52) {
     eng::log::error("the deck holds " + std::to_string(gs->OriginalCard.size()) + " card pictures, not 52");
-    return;
+    return false;
   }
   GS::Shuffle(gs->OriginalCard);
   std::array<CardList, 4> hands = DealToSeats(gs->OriginalCard);
@@ -93,6 +93,7 @@ void DistributUI::CardassignToPlayer() {
     seat.player_cards = std::move(hands[s]);
     seat.playerHaveK_1 = BidSelectUI::CheckUserHaveK_1(seat.player_cards);
   }
+  return true;
 }
 
 eng::Step DistributUI::StartCardDistribution() {

@@ -45,7 +45,8 @@ class DistributUI : public eng::Behaviour {
   void Awake() override;
   void OnDestroy() override;
 
-  void CardassignToPlayer();
+  // False when there is nothing to deal (the deck's pictures are missing).
+  bool CardassignToPlayer();
   eng::Step StartCardDistribution();
   void CardDistributionToPlayer();
   void UserSeeCard();

@@ -9,6 +9,7 @@
 #include "platform/tween.h"
 #include "scoring/ScoreUI.h"
 #include "services/AdmobManagar.h"
+#include "table/AppHooks.h"
 #include "table/DistributUI.h"
 #include "table/GS.h"
 #include "table/numfmt.h"
@@ -76,7 +77,12 @@ void PlayUI::GameStart() {
 
   DistributUI* dist = DistributUI::Inst;
   if (!dist) return;
-  dist->CardassignToPlayer();
+  if (!dist->CardassignToPlayer()) {
+    // Nothing to deal: a table that cannot start must not wait for ever.
+    if (GS::Inst) GS::Inst->ShowToastMsg("Could not deal the cards. Please try again later.", 2);
+    AppHooks::LoadSceneOrReport("Dashboard");
+    return;
+  }
 
   dealer = eng::Random::instance().Range(0, 4);
   dist->First_Turn = (dealer + 1) % 4;

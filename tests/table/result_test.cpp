@@ -124,6 +124,31 @@ TEST_F(Result, ContinueNeedsTheBootAndExitGoesToTheLobbyOrTheAppHook) {
   EXPECT_EQ(WinUI::Inst, nullptr);
 }
 
+TEST_F(Result, ASecondTapOnTheWayOutDoesNotActAgain) {
+  // Continue twice before the next table opens: one table, one boot.
+  ResultWithTotals({0, 5, 0, 0});
+  const double before = gs_->myProfile.myInfo->chip;
+  engine().tap(Need("Play/Result/UI/ContinueBtn"));
+  StepSeconds(0.6);
+  engine().tap(Need("Play/Result/UI/ContinueBtn"));
+  engine().tap(Need("Play/Result/UI/ExitBtn"));
+  ASSERT_TRUE(RunUntil([&] { return DistributUI::Inst && DistributUI::Inst->totalcard_dist > 0; }, 10));
+  StepSeconds(3);
+  EXPECT_EQ(gs_->myProfile.myInfo->chip, before - 5000);
+  EXPECT_TRUE(missing_scenes_.empty());
+
+  // Leave, then stay within the leave's second: the lobby still comes.
+  engine().tap(Need("Play/BackBtn"));
+  StepSeconds(0.7);
+  engine().tap(Need("Play/Alert/Popup/Btn1"));  // leave
+  StepSeconds(0.3);
+  engine().tap(Need("Play/Alert/Popup/Btn2"));  // stay, too late
+  engine().tap(Need("Play/Alert/Popup/Btn1"));  // leave again
+  StepSeconds(1.0);
+  ASSERT_EQ(missing_scenes_.size(), 1u);
+  EXPECT_EQ(missing_scenes_[0], "Dashboard");
+}
+
 TEST_F(Result, BackAsksBeforeLeavingAndTheAlertAnimatesInAndOut) {
   OpenTable(Varient::Quick, 1, 0);
   engine().tap(Need("Play/BackBtn"));
