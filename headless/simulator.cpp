@@ -273,8 +273,11 @@ bool Simulator::play_table() {
   g->_tableInfo->gameVarient = static_cast<Varient>(m.config.variant);
   g->_tableInfo->TotalRound = m.config.rounds;
   PlayerInfo& me = *g->myProfile.myInfo;
-  if (me.chip < g->_BetValues[boot_index]) {
-    me.chip = static_cast<double>(g->INITIALCHIP);
+  const double boot = g->_BetValues[boot_index];
+  if (me.chip < boot) {
+    // Back to the starting balance; at the two stakes dearer than that, to the boot itself,
+    // so the balance never goes below zero.
+    me.chip = std::max(static_cast<double>(g->INITIALCHIP), boot);
     ++m.stats.topups;
     if (HandHistory::Inst) HandHistory::Inst->NoteTopUp();
   }

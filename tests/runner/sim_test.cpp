@@ -206,6 +206,22 @@ TEST(Simulator, RandomAndNilPoliciesPlayLegallyAndTopUpWhenBroke) {
     }
 }
 
+TEST(Simulator, ATopUpAlwaysCoversTheBoot) {
+  eng::SimConfig c;
+  c.tables = 3;
+  c.seed = 11;
+  c.rounds = 1;
+  c.boot_index = 7;  // 150,000: more than a fresh balance
+  auto lines = RunAndCheck(c, 3);
+  EXPECT_EQ(lines.back()["type"], "table");
+  EXPECT_EQ(lines[1]["topup"], true);
+  for (const auto& l : lines) {
+    if (l["type"] == "round") {
+      EXPECT_GE(l["players"][0]["chips"].get<double>(), 0) << l.dump().substr(0, 200);
+    }
+  }
+}
+
 TEST(Simulator, ASeedReplaysTheSameTables) {
   eng::SimConfig c;
   c.tables = 1;
