@@ -17,6 +17,7 @@
 #include <ctime>
 #include <sstream>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -117,6 +118,9 @@ class DisplayClock : public Clock {
 };
 
 int RunDesktop(const DesktopOptions& options) {
+  // Pictures (tens of kilobytes each) come and go as they are drawn and let
+  // go; from their own mappings they return to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 16 * 1024);
   if (options.data_dir.empty()) Paths::use_platform_dirs();
   else Paths::use_data_dir(options.data_dir);
   const std::string settings_file = Paths::join(Paths::persistent_data(), "window.json");
@@ -213,6 +217,7 @@ int RunDesktop(const DesktopOptions& options) {
   uint64_t last_sig = 0;
   bool force = true, first = true;
   Node* last_focus = nullptr;
+  uint64_t last_trim = 0;
 
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
@@ -293,7 +298,11 @@ int RunDesktop(const DesktopOptions& options) {
     }
     const double due = std::min(engine.scheduler().next_due(), engine.tweens().next_end());
     const bool busy = moving || engine.tweens().running() > 0 || due - engine.now() < kBusyAhead;
-    if (PendingArt() > 0 && !drew) WarmUpArt(0.004);
+    if (PendingArt() > 0 && !drew && WarmUpArt(0.004) == 0) malloc_trim(0);
+    if (!busy && !drew && clk->frame() - last_trim > 600) {  // every ten seconds or so of calm
+      malloc_trim(0);
+      last_trim = clk->frame();
+    }
     double wait = busy ? (drew && vsync ? 0 : clk->period()) : std::min(kIdleTick, due - engine.now());
     if (wait > 0.0005 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) handle(e);
   }

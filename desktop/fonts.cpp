@@ -63,7 +63,11 @@ FontChoice FindFont(const std::string& family, bool bold, const std::string& fal
 
 const FontChoice& GameFont(bool bold) {
   static const FontChoice regular = FindFont("DejaVu Sans", false, kFallbackRegular);
-  static const FontChoice heavy = FindFont("DejaVu Sans", true, kFallbackBold);
+  static const FontChoice heavy = [] {
+    FontChoice c = FindFont("DejaVu Sans", true, kFallbackBold);
+    FcFini();  // both files are known: fontconfig's tables (a megabyte or two) can go
+    return c;
+  }();
   return bold ? heavy : regular;
 }
 

@@ -122,6 +122,12 @@ bool Input::key(SDL_Keycode k, bool shift) {
     case SDLK_RIGHT:
       move_raise(+1);
       return true;
+    case SDLK_HOME:
+      move_raise(-13);
+      return true;
+    case SDLK_END:
+      move_raise(+13);
+      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:

@@ -4,6 +4,7 @@
 // whole table through the same pointer paths:
 //
 //   Left / Right     raise the previous / next card of the hand (a press on it: "enter")
+//   Home / End       raise the first / last card
 //   Enter / Space    press the focused button, else play the raised card (a double click)
 //   0..9, Up / Down  choose a bid on the bid panel ("1" then "0".."3" within 1.2 s: 10..13;
 //                    "0": Nil); Enter confirms

@@ -139,18 +139,58 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
 
 SDL_Texture* Renderer::upload(const Bitmap& b, bool* opaque_out) {
   // Textures in the renderer's own format: SDL's software blitters have
-  // fast paths for ARGB8888 and slow generic ones for the rest.
-  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+  // fast paths for ARGB8888 and slow generic ones for the rest. Written in
+  // place through a lock, so no second copy of the pixels is made.
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, b.width, b.height);
   if (!tex) return nullptr;
-  std::vector<uint8_t> argb(b.rgba.size());
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(tex);
+    return nullptr;
+  }
   SDL_ConvertPixels(b.width, b.height, SDL_PIXELFORMAT_RGBA32, b.rgba.data(), b.width * 4, SDL_PIXELFORMAT_ARGB8888,
-                    argb.data(), b.width * 4);
-  SDL_UpdateTexture(tex, nullptr, argb.data(), b.width * 4);
+                    pixels, pitch);
+  SDL_UnlockTexture(tex);
   bool opaque = true;
   for (size_t i = 3; i < b.rgba.size() && opaque; i += 4) opaque = b.rgba[i] == 255;
   SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   if (opaque_out) *opaque_out = opaque;
+  return tex;
+}
+
+SDL_Texture* Renderer::tinted_copy(SDL_Texture* src, int w, int h, uint32_t tint) {
+  // Software textures keep their pixels in memory: a streaming texture's lock
+  // hands them over as they are.
+  void* sp = nullptr;
+  int spitch = 0;
+  if (SDL_LockTexture(src, nullptr, &sp, &spitch) != 0) return nullptr;
+  SDL_Texture* tex = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  void* dp = nullptr;
+  int dpitch = 0;
+  if (!tex || SDL_LockTexture(tex, nullptr, &dp, &dpitch) != 0) {
+    SDL_UnlockTexture(src);
+    if (tex) SDL_DestroyTexture(tex);
+    return nullptr;
+  }
+  const uint32_t kr = tint >> 24, kg = (tint >> 16) & 255, kb = (tint >> 8) & 255, ka = tint & 255;
+  for (int y = 0; y < h; ++y) {
+    const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(sp) + y * spitch);
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dp) + y * dpitch);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = in[x];
+      const uint32_t a = ((p >> 24) * ka + 127) / 255, r = (((p >> 16) & 255) * kr + 127) / 255;
+      const uint32_t g = (((p >> 8) & 255) * kg + 127) / 255, b = ((p & 255) * kb + 127) / 255;
+      out[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+  SDL_UnlockTexture(tex);
+  SDL_UnlockTexture(src);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(src, &mode);
+  SDL_SetTextureBlendMode(tex, ka < 255 ? SDL_BLENDMODE_BLEND : mode);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   return tex;
 }
 
@@ -235,6 +275,23 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
     if (seen.count < 2) {
       upgrade_pending_ = true;  // drawn stretched now; the next frame may bring the sharp copy
       return nullptr;
+    }
+  }
+  if (!slice && !s.bitmap && software_) {
+    // Same size, only a tint: copied from the picture's own texture, so a
+    // large picture whose pixels were let go is not drawn again for it.
+    auto base = sprite_tex_.find(s.id * 4);
+    if (base != sprite_tex_.end() && base->second.w == w && base->second.h == h && !base->second.source) {
+      if (SDL_Texture* tex = tinted_copy(base->second.tex, w, h, tint)) {
+        if (it != sized_tex_.end()) {
+          sprite_bytes_ -= it->second.bytes;
+          SDL_DestroyTexture(it->second.tex);
+          sized_tex_.erase(it);
+        }
+        Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, nullptr, tick_, s.id, tint};
+        sprite_bytes_ += t.bytes;
+        return &sized_tex_.emplace(key, t).first->second;
+      }
     }
   }
   if (!s.bitmap) EnsureBitmap(s);
@@ -644,7 +701,7 @@ void Renderer::trim_caches() {
   // Copies not drawn for a while go: a table shows ever new texts and tints.
   for (auto* m : {&sized_tex_})
     for (auto it = m->begin(); it != m->end();)
-      if (it->second.used + 900 < tick_) {
+      if (it->second.used + 240 < tick_) {
         sprite_bytes_ -= it->second.bytes;
         SDL_DestroyTexture(it->second.tex);
         it = m->erase(it);
@@ -652,7 +709,7 @@ void Renderer::trim_caches() {
         ++it;
       }
   for (auto it = text_tex_.begin(); it != text_tex_.end();)
-    if (it->second.used + 900 < tick_) {
+    if (it->second.used + 240 < tick_) {
       text_bytes_ -= it->second.bytes;
       SDL_DestroyTexture(it->second.tex);
       it = text_tex_.erase(it);
