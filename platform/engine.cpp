@@ -350,7 +350,7 @@ void Engine::step_to_next_event(double max_seconds) {
   if (needs_next_frame) {
     frames = 1;
   } else {
-    const double next = std::min(m.scheduler.next_due(), m.tweens.next_end());
+    const double next = std::min(m.scheduler.next_due(), m.tweens.next_stop());
     if (std::isfinite(next)) {
       const double ahead = (next - now) / kFrameSeconds;
       const double whole = std::ceil(ahead - 1e-6);
@@ -358,7 +358,15 @@ void Engine::step_to_next_event(double max_seconds) {
           std::clamp<uint64_t>(whole < 1 ? 1 : static_cast<uint64_t>(std::min(whole, 1e15)), 1, max_frames);
     }
   }
-  vc->advance_frames(frames);
+  if (frames > 1) {
+    // Nothing runs on the frames passed over but lazy tween ends: set them as
+    // those frames would have, so this frame starts from what 60 fps shows.
+    vc->advance_frames(frames - 1);
+    m.tweens.settle(vc->now());
+    vc->advance_frames(1);
+  } else {
+    vc->advance_frames(frames);
+  }
   frame();
 }
 

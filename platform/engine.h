@@ -50,7 +50,8 @@ class Engine {
   // Headless: advance the virtual clock one frame and run it.
   void step_frame();
   // Headless: jump the virtual clock straight to the frame of the next due
-  // event (delayed call, timed step or tween end), at most max_seconds, and run it.
+  // event (delayed call, timed step or a tween end something may wait for; see
+  // Tweens::next_stop), at most max_seconds, and run it.
   void step_to_next_event(double max_seconds);
   // Something on screen changed since the last call (the front end draws only then).
   // Input, posted answers, scheduled work, tweens, new behaviours and tree changes

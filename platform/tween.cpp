@@ -154,6 +154,9 @@ struct Tween {
   bool has_target = false;
   bool begun = false;  // start value read
   bool dead = false;
+  // Nothing hangs on its end: no callbacks, and nothing the pointer can reach
+  // moves with it. A headless jump need not stop on that end (see settle).
+  bool lazy = false;
   // Which axes the tween drives (scale and position).
   bool ax = true, ay = true, az = true;
   bool islocal = false;
@@ -211,6 +214,31 @@ struct Tween {
   }
 };
 
+// The node or something under it may take a touch now or once shown: a
+// driver waiting for it to come to rest polls at the frames where tweens end.
+bool reaches_pointer(const Node* n) {
+  for (const Node* p = n; p; p = p->parent())
+    if (!p->blocks_pointer) return false;
+  auto any_hit = [](auto& self, const Node* x) -> bool {
+    if (!x->blocks_pointer) return false;
+    if (x->raycast) return true;
+    for (size_t i = 0; i < x->child_count(); ++i)
+      if (self(self, x->child(i))) return true;
+    return false;
+  };
+  return any_hit(any_hit, n);
+}
+
+// The frame (of 60 a second) on which a tween ending at `end` ends: the first
+// whose time is within 1e-9 s of it or past.
+uint64_t end_frame(double end) {
+  if (end <= 0) return 0;
+  auto f = static_cast<uint64_t>(std::ceil(end / kFrameSeconds));
+  while (f > 0 && static_cast<double>(f - 1) * kFrameSeconds + 1e-9 >= end) --f;
+  while (static_cast<double>(f) * kFrameSeconds + 1e-9 < end) ++f;
+  return f;
+}
+
 }  // namespace
 
 float ease_value(Ease e, float start, float end, float t) {
@@ -251,6 +279,9 @@ struct Tweens::Impl {
       t.has_target = true;
       t.target_alive = t.target->alive_token();
     }
+    const bool plain_kind = t.kind == Kind::Value || t.kind == Kind::Scale || t.islocal;
+    t.lazy = !t.oncomplete && !t.onupdate && t.ease != Ease::punch && plain_kind &&
+             (t.kind == Kind::Value || !reaches_pointer(t.target));
     if (a.delay <= 0) t.begin();
     (updating ? incoming : list).push_back(std::move(t));
     ++live;
@@ -375,6 +406,63 @@ void Tweens::update(double now) {
 
 size_t Tweens::running() const {
   return impl_ ? impl_->live : 0;
+}
+
+double Tweens::next_stop() const {
+  if (!impl_) return INFINITY;
+  double e = INFINITY;
+  auto consider = [&](const Tween& t) {
+    if (t.dead) return;
+    if (!t.lazy) e = std::min(e, t.end());
+    if (t.begun || t.start >= e) return;
+    // Its start value is read on the frame its delay ends. That frame must run when
+    // something else may change the value meanwhile: a world move (the parents), any
+    // update callback, or another tween of the same kind on the same node.
+    bool stop = t.kind == Kind::Move && !t.islocal;
+    for (const auto* v : {&impl_->list, &impl_->incoming})
+      for (const Tween& u : *v) {
+        if (stop) break;
+        if (&u == &t || u.dead) continue;
+        stop = u.onupdate || (u.target == t.target && u.kind == t.kind);
+      }
+    if (stop) e = std::min(e, t.start);
+  };
+  for (auto& t : impl_->list) consider(t);
+  for (auto& t : impl_->incoming) consider(t);
+  return e;
+}
+
+void Tweens::settle(double before) {
+  if (!impl_ || impl_->live == 0) return;
+  Impl& m = *impl_;
+  if (m.updating) return;
+  m.compact();
+  // First the lazy tweens that end on a frame up to `before`: their end values,
+  // as the frames would have set them (by end frame, then in running order).
+  std::vector<std::pair<uint64_t, size_t>> due;
+  for (size_t i = 0; i < m.list.size(); ++i) {
+    const Tween& t = m.list[i];
+    if (t.dead || !t.lazy || before + 1e-9 < t.end()) continue;
+    due.emplace_back(end_frame(t.end()), i);
+  }
+  std::sort(due.begin(), due.end());
+  for (auto [frame, i] : due) {
+    Tween& t = m.list[i];
+    m.kill(t);
+    if (t.target_gone()) continue;
+    if (!t.begun) t.begin();
+    t.apply(1.0);
+  }
+  // Then what the frame at `before` set: every scale and move still running (an
+  // update callback is logic, and waits for the next frame that runs).
+  for (Tween& t : m.list) {
+    if (t.dead || t.kind == Kind::Value || t.target_gone() || before + 1e-9 < t.start) continue;
+    if (!t.begun) t.begin();
+    const double frac = t.time <= 0 ? 1.0 : std::clamp((before - t.start) / t.time, 0.0, 1.0);
+    if (frac >= 1.0 || before + 1e-9 >= t.end()) continue;  // ends on a frame that runs
+    t.apply(frac);
+  }
+  m.compact();
 }
 
 double Tweens::next_end() const {

@@ -59,6 +59,13 @@ class Tweens {
   size_t running() const;
   // Earliest time a running tween ends, or +infinity.
   double next_end() const;
+  // Earliest time a frame must run for the tweens: the end of one with a
+  // callback or whose node takes touches, or a start whose value may change
+  // meanwhile. Ends of the others (lazy) may be passed over by a headless jump...
+  double next_stop() const;
+  // ...and this sets, before the next frame that runs, the values the frame at
+  // time `before` shows: lazy tweens ended by then, the scales and moves still running.
+  void settle(double before);
   void clear();
 
  private:

@@ -128,11 +128,14 @@ TEST_F(EngineTest, StepToNextEventJumpsWholeFrames) {
   TweenArgs t;
   t.time = 0.55f;  // 33 frames
   t.scale = Vec3{2, 2, 2};
+  uint64_t done_at = 0;
+  t.oncomplete = [&] { done_at = clock.frame(); };
   TweenService::ScaleTo(n, t);
   eng().step_to_next_event(0.2);  // capped
   EXPECT_EQ(clock.frame(), 61u + 12);
   eng().step_to_next_event(10);
   EXPECT_EQ(clock.frame(), 61u + 33);
+  EXPECT_EQ(done_at, 61u + 33);
   EXPECT_EQ(n->local_scale, (Vec3{2, 2, 2}));
 
   eng().step_to_next_event(5);  // nothing pending: the whole allowance
@@ -146,6 +149,84 @@ TEST_F(EngineTest, StepToNextEventJumpsWholeFrames) {
   n->add<Behaviour>();
   eng().step_to_next_event(10);
   EXPECT_EQ(clock.frame(), 61u + 33 + 300 + 3);
+}
+
+// Lazy tween ends (no callback, nothing touchable) are no stops for a jump, yet
+// every frame that runs sees what the same frame shows at 60 fps.
+struct Snapshot {
+  Vec3 a_scale, a_pos, b_scale, b_pos, h_scale;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+struct LazyScene {
+  Node *a, *b, *h;
+  std::vector<Snapshot> read_by_call;  // what a delayed call saw
+  Snapshot now() const {
+    return {a->local_scale, a->local_position, b->local_scale, b->local_position, h->local_scale};
+  }
+  void build(Node* root) {
+    Node* group = root->create_child("Group");
+    a = group->create_child("A");
+    b = group->create_child("B");
+    h = group->create_child("Hand");
+    h->raycast = true;  // takes touches: its tween end stays a stop
+    auto scale = [](Node* n, float s, float time, float delay = 0) {
+      TweenArgs t;
+      t.scale = Vec3{s, s, s};
+      t.time = time;
+      t.delay = delay;
+      TweenService::ScaleTo(n, t);
+    };
+    auto move_y = [](Node* n, float y, float time, float delay = 0) {
+      TweenArgs t;
+      t.y = y;
+      t.islocal = true;
+      t.time = time;
+      t.delay = delay;
+      t.easetype = Ease::linear;
+      TweenService::MoveTo(n, t);
+    };
+    scale(a, 2, 0.3f);
+    scale(a, 3, 0.5f);    // the same scale, ending later: it wins
+    move_y(a, 10, 0.2f);  // two moves ending on the same frame: the later one wins
+    move_y(a, 20, 0.2f);
+    move_y(b, 40, 0.5f);
+    move_y(b, 80, 0.2f, 0.25f);  // starts while B still moves: from where B is then
+    scale(b, 0.5f, 0.1f, 0.6f);  // starts later with nothing else on B's scale
+    scale(h, 4, 0.4f);
+    for (double at : {0.45, 1.0})
+      scheduler().invoke(nullptr, at, [this] { read_by_call.push_back(now()); });
+  }
+};
+
+TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
+  std::vector<Snapshot> every;  // at 60 fps, after each frame
+  LazyScene fps;
+  fps.build(eng().scene());
+  for (int f = 0; f < 90; ++f) {
+    eng().step_frame();
+    every.push_back(fps.now());
+  }
+
+  Engine::reset(std::make_unique<VirtualClock>());
+  auto& jclock = static_cast<VirtualClock&>(eng().clock());
+  LazyScene jump;
+  jump.build(eng().scene());
+  std::vector<uint64_t> stops;
+  while (jclock.frame() < 90) {
+    eng().step_to_next_event(10);
+    stops.push_back(jclock.frame());
+    if (jclock.frame() <= 90) EXPECT_EQ(jump.now(), every[jclock.frame() - 1]) << "frame " << jclock.frame();
+  }
+  // The delayed B move's start (B still moving), the touchable end and the calls; not
+  // the lazy ends at 12, 18, 30 or 42, nor the start of B's scale (nothing else scales B).
+  EXPECT_EQ(stops, (std::vector<uint64_t>{15, 24, 27, 60, 660}));
+  EXPECT_EQ(jump.read_by_call, fps.read_by_call);
+  ASSERT_EQ(fps.read_by_call.size(), 2u);
+  EXPECT_EQ(fps.read_by_call[1].a_scale, (Vec3{3, 3, 3}));
+  EXPECT_EQ(fps.read_by_call[1].a_pos.y, 20);
+  EXPECT_EQ(fps.read_by_call[1].b_pos.y, 40) << "B's first move ends last";
+  EXPECT_EQ(eng().tweens().running(), 0u);
 }
 
 TEST_F(EngineTest, DirtyWhenSomethingChanged) {
