@@ -35,6 +35,7 @@ struct Registry {
   std::map<uint64_t, Slice> slices;
   std::map<uint64_t, std::function<Bitmap()>> releasable;  // by sprite id: how to draw it again
   std::set<uint64_t> shadowed;                              // card pictures
+  uint64_t white_id = 0;
   SpritePtr card_shadow;
 };
 
@@ -411,6 +412,7 @@ void RegisterUi() {
     p.polygon({{16, 1}, {18, 14}, {31, 16}, {18, 18}, {16, 31}, {14, 18}, {1, 16}, {14, 14}}, Solid(Hex(0xFFFFFF)));
     return p.take();
   });
+  g.white_id = Resources::find("UI/", "white")->id;
   Eager("UI/", "gameIcon", GameIcon());
   Eager("UI/", "defaultPic", DefaultPic());
 }
@@ -511,6 +513,8 @@ bool ReleaseBitmap(Sprite& s) {
   g.pending[s.id] = {std::weak_ptr<Sprite>{}, it->second};
   return true;
 }
+
+bool IsPlainWhite(const Sprite& s) { return s.id == Reg().white_id; }
 
 bool Refining(const Sprite& s) {
   for (auto& job : Reg().refine)

@@ -37,6 +37,8 @@ int PendingArt();
 // felt) once it has a texture; EnsureBitmap draws it again when needed.
 // True when it let go.
 bool ReleaseBitmap(Sprite& s);
+// A picture of one plain colour (UI/white): drawn as a filled rectangle.
+bool IsPlainWhite(const Sprite& s);
 // A coarse first version is showing; a finer one follows soon.
 bool Refining(const Sprite& s);
 // Nine-slice border of a UI picture, or null for a plain stretch.

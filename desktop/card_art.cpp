@@ -120,24 +120,37 @@ Bitmap DrawCardFace(char suit, int rank, float scale, FontCache* fonts) {
       p.text(sign, kW / 2, kH / 2, 50, false, ink);
     }
   } else {
-    // Court card: tinted panel in a gold frame, crown over a large letter.
-    const float fx = 20, fy = 19, fw = kW - 40, fh = kH - 38;
-    Color tint = SuitIsRed(suit) ? Hex(0xFBE7E4) : Hex(0xE4E9F2);
-    p.round_rect(fx, fy, fw, fh, 3, VerticalGradient(fy, tint, fy + fh, Mix(tint, Hex(0xFFFFFF), 0.6f)));
-    p.round_rect_stroke(fx, fy, fw, fh, 3, 1.4f, Solid(kGoldLine));
-    p.round_rect_stroke(fx + 3, fy + 3, fw - 6, fh - 6, 2, 0.6f, Solid(kGoldLine));
-    int points = rank == 13 ? 5 : (rank == 12 ? 3 : 2);
+    // Court card: a tinted panel in a gold frame; a crown (king, queen) or a
+    // plumed cap (jack) over a large letter, the suit sign beneath.
+    const float fx = 17, fy = 17, fw = kW - 34, fh = kH - 34;
+    Color tint = SuitIsRed(suit) ? Hex(0xFBE3DF) : Hex(0xE1E7F3);
+    p.round_rect(fx, fy, fw, fh, 4, VerticalGradient(fy, Mix(tint, Hex(0xFFFFFF), 0.5f), fy + fh, tint));
+    p.round_rect_stroke(fx, fy, fw, fh, 4, 1.4f, Solid(kGoldLine));
+    p.round_rect_stroke(fx + 3, fy + 3, fw - 6, fh - 6, 2.5f, 0.6f, Solid(kGoldLine));
+    const float cx = kW / 2;
     Color jewel = SuitIsRed(suit) ? Hex(0x1F4FA8) : kRed;
     if (rank == 11) {
-      // The jack wears a feathered cap rather than a crown.
-      p.ellipse(kW / 2, fy + 20, 13, 6, VerticalGradient(fy + 14, Hex(0xF7D774), fy + 26, Hex(0xB8860B)));
-      p.polygon({{kW / 2 + 4, fy + 16}, {kW / 2 + 16, fy + 5}, {kW / 2 + 9, fy + 17}}, Solid(jewel));
+      Paint gold = VerticalGradient(fy + 8, Hex(0xF7D774), fy + 24, Hex(0xB8860B));
+      p.shape(cx - 14, fy + 8, cx + 14, fy + 24,
+              [=](float x, float y) {
+                float e = (std::hypot((x - cx) / 12.f, (y - (fy + 23)) / 13.f) - 1) * 12;
+                return std::max(e, y - (fy + 23));
+              },
+              gold);
+      p.round_rect(cx - 14, fy + 21, 28, 4, 1.5f, Solid(jewel));
+      p.shape(cx + 2, fy + 2, cx + 20, fy + 18,
+              [=](float x, float y) {
+                // A feather: a thin crescent sweeping up and right from the cap.
+                float d1 = std::hypot(x - (cx + 2), y - (fy + 22)) - 17;
+                float d2 = std::hypot(x - (cx - 1), y - (fy + 24)) - 17;
+                return std::max({d1, -d2, (fy + 5) - y});
+              },
+              Solid(jewel));
     } else {
-      Crown(p, kW / 2, fy + 6, points, jewel);
+      Crown(p, cx, fy + 7, rank == 13 ? 5 : 3, jewel);
     }
-    p.text(label, kW / 2, fy + fh * 0.62f, 38, true, ink);
-    p.text(sign, fx + 8, fy + fh - 9, 11, false, ink);
-    p.text(sign, fx + fw - 8, fy + fh - 9, 11, false, ink);
+    p.text(label, cx, fy + fh * 0.56f, 32, true, ink);
+    p.text(sign, cx, fy + fh - 13, 13, false, ink);
   }
   return p.take();
 }

@@ -17,8 +17,9 @@
 namespace eng::desktop {
 namespace {
 
-constexpr size_t kSpriteBudget = 32u << 20;  // bytes of sprite textures kept
-constexpr size_t kTextBudget = 8u << 20;     // bytes of text textures kept
+constexpr size_t kSpriteBudget = 16u << 20;  // bytes of sprite textures kept
+constexpr size_t kTextBudget = 4u << 20;     // bytes of text textures kept
+constexpr int64_t kMaxSlicedCopy = 160 * 1024;  // pixels of a nine-sliced picture kept as one copy
 constexpr size_t kMaxLayouts = 512;
 constexpr int kBurst = 36;         // sparkles per play()
 constexpr int kMaxParticles = 240; // per emitter
@@ -249,6 +250,9 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
 
 Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, uint32_t tint) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || Refining(s)) return nullptr;
+  // Large stretched panels are drawn in nine pieces rather than kept whole:
+  // a megabyte a copy is too dear for a popup.
+  if (SliceOf(s) && static_cast<int64_t>(w) * h > kMaxSlicedCopy) return nullptr;
   const Slice* slice = SliceOf(s);
   const bool white = tint == 0xFFFFFFFFu;
   // The picture's own size, untinted, needs no copy.
@@ -323,6 +327,15 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
                     bool vertical, Color tint) {
   const Slice* slice = SliceOf(s);
   const bool rotated = std::fabs(angle) > 0.01;
+  if (!rotated && IsPlainWhite(s)) {  // dim layers and lines: no texture at all
+    fill = std::clamp(fill, 0.f, 1.f);
+    SDL_FRect r{cx - w / 2, cy - h / 2, vertical ? w : w * fill, vertical ? h * fill : h};
+    if (vertical) r.y += h * (1 - fill);
+    SDL_SetRenderDrawBlendMode(sdl_, U8(tint.a) < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, U8(tint.r), U8(tint.g), U8(tint.b), U8(tint.a));
+    SDL_RenderFillRectF(sdl_, &r);
+    return;
+  }
   // Settled pictures are drawn from a copy at their exact pixel size: sharper,
   // and an unscaled blit is the software renderer's quickest.
   if (!rotated && fill >= 1) {

@@ -149,7 +149,8 @@ TEST_F(TableScreens, MidDealBidPanelAndAKeyboardBid) {
   EXPECT_GT(Count(bid, 0, 80, 260, 30, White), 300) << "\"Select your bid\"";
   Rgb button = Pixel(bid, -330 + 110 * 1, -20 + 28 + 25);
   EXPECT_GT(button.b, button.r + 60) << "a blue bid button";
-  for (Node* c : Input::HandCards()) EXPECT_TRUE(White(Pixel(bid, At(c).x - 25, At(c).y - 30))) << c->name();
+  // The left margin of every face (the next card covers the right side).
+  for (Node* c : Input::HandCards()) EXPECT_TRUE(White(Pixel(bid, At(c).x - 35, At(c).y - 20))) << c->name();
   Bitmap small = Shot("bid-panel-800x450", 800, 450);
   EXPECT_GT(Count(small, 0, 80, 260, 30, White), 80) << "the title at 800x450";
 
