@@ -319,7 +319,7 @@ void RegisterUi() {
   Lazy("UI/", "buttonRound", [] { return GlossButton(80, 80, 22, Hex(0x4A8FE0), Hex(0x1D4C9A), Hex(0x0E2C61)); }, 26, 3);
   Lazy("UI/", "toast", [s, f] {
     Painter p(64, 48, s, f);
-    p.round_rect(0, 0, 64, 48, 24, Solid(Color{0.13f, 0.13f, 0.14f, 0.9f}));
+    p.round_rect(0, 0, 64, 48, 24, Solid(Color{0.16f, 0.16f, 0.17f, 0.95f}));
     return p.take();
   }, 24);
   Lazy("UI/", "focus", [s, f] {

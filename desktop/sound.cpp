@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "desktop/renderer.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 
 namespace eng::desktop {
@@ -172,19 +173,21 @@ namespace {
 constexpr double kFadeIn = 0.25, kFadeOut = 0.35;  // seconds
 }
 
-void DesktopToasts::show(const std::string& text, int duration) {
+void DesktopToasts::show(const std::string& text, int duration) { show_at(text, duration, Engine::get().now()); }
+
+void DesktopToasts::show_at(const std::string& text, int duration, double now) {
   if (text.empty()) return;
-  queue_.push_back({text, Seconds(duration)});
+  queue_.push_back({text, Seconds(duration), now});
 }
 
 void DesktopToasts::advance(double now) {
   while (!queue_.empty()) {
     Item& f = queue_.front();
-    if (f.start < 0) f.start = now;
+    if (f.start < 0) f.start = f.asked;
     if (now < f.start + f.seconds) return;
     const double ended = f.start + f.seconds;
     queue_.pop_front();
-    if (!queue_.empty()) queue_.front().start = std::max(ended, now - queue_.front().seconds);
+    if (!queue_.empty()) queue_.front().start = std::max(ended, queue_.front().asked);
   }
 }
 
@@ -197,6 +200,7 @@ const std::string* DesktopToasts::current(double now, float* alpha) {
   advance(now);
   if (queue_.empty()) return nullptr;
   const Item& f = queue_.front();
+  if (now < f.start) return nullptr;
   const double t = now - f.start;
   if (alpha) *alpha = static_cast<float>(std::clamp(std::min(t / kFadeIn, (f.seconds - t) / kFadeOut), 0.0, 1.0));
   return &f.text;
@@ -211,7 +215,7 @@ void DesktopToasts::draw(Renderer& r, double now) {
   const float font = 22;
   const float w = std::min(1000.f, r.text_width(*text, font, false) + 56);
   const Vec2 at{0, -250};
-  if (pill) r.draw_sprite(*pill, at, {w, 50}, Color{1, 1, 1, a});
+  if (pill) r.draw_sprite(*pill, at, {w, 54}, Color{1, 1, 1, a});
   r.draw_text(*text, at, {w - 40, 44}, font, Color{1, 1, 1, a}, false);
 }
 

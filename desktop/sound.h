@@ -52,7 +52,9 @@ class Sound {
 
 class DesktopToasts : public Toasts {
  public:
+  // Shows from the engine clock's now, or when the toast before it ends.
   void show(const std::string& text, int duration) override;
+  void show_at(const std::string& text, int duration, double now);
   // Seconds a toast stays, fades included.
   static double Seconds(int duration) { return duration >= 2 ? 3.5 : 2.0; }
   // Something is showing or waiting at clock time now (keep drawing frames).
@@ -65,6 +67,7 @@ class DesktopToasts : public Toasts {
   struct Item {
     std::string text;
     double seconds;
+    double asked = 0;   // clock time it was asked for
     double start = -1;  // clock time it appeared; -1 while queued
   };
   void advance(double now);

@@ -89,9 +89,10 @@ TEST(Sound, EveryClipIsShortAudibleAndUnclipped) {
 
 TEST(Toasts, ShowOneAfterAnotherAndFade) {
   DesktopToasts t;
-  t.show("first", 2);
-  t.show("second", 1);
-  t.show("", 2);  // nothing to say: no toast
+  t.show_at("first", 2, 10.0);
+  t.show_at("second", 1, 10.5);
+  t.show_at("", 2, 10.5);  // nothing to say: no toast
+  EXPECT_EQ(t.current(9.9), nullptr) << "not before it was asked for";
   float a = 0;
   ASSERT_NE(t.current(10.0, &a), nullptr);
   EXPECT_EQ(*t.current(10.0), "first");

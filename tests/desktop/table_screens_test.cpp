@@ -13,6 +13,7 @@
 #include "desktop/input.h"
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
+#include "desktop/sound.h"
 #include "headless/hooks.h"
 #include "headless/runner.h"
 #include "platform/components.h"
@@ -256,6 +257,30 @@ TEST_F(TableScreens, ScorecardAndResult) {
   EXPECT_GT(cont.g, cont.r + 40) << "the green Continue button";
   EXPECT_GT(Count(result, -150, -262, 140, 30, White), 60) << "its label";
   Shot("result-800x450", 800, 450);
+}
+
+TEST_F(TableScreens, ToastsShowOverTheTableAndFadeOut) {
+  OpenTable(5);
+  h->advance(2);
+  eng::desktop::DesktopToasts toasts;
+  const double t0 = eng::Engine::get().now();
+  toasts.show("Double tap or Swipe to throw card.", 2);
+  h->advance(1);
+  OffscreenFrame frame(1280, 720);
+  ASSERT_TRUE(frame.ok());
+  frame.renderer().add_overlay([&toasts](eng::desktop::Renderer& r, double now) { toasts.draw(r, now); });
+  Bitmap shown = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
+  if (const char* out = std::getenv("QUILLANE_SHOT_DIR")) eng::png::write_file(std::string(out) + "/toast.png", shown);
+  // A dark pill near the bottom with white text on it, over the hand's cards.
+  Rgb pill = Pixel(shown, 170, -250 + 16);
+  EXPECT_LT(pill.r, 60);
+  EXPECT_LT(std::abs(pill.r - pill.g) + std::abs(pill.g - pill.b), 24) << "a neutral grey";
+  EXPECT_GT(Count(shown, 0, -250, 300, 24, White), 150) << "the toast's text";
+  h->advance(t0 + 3.6 - eng::Engine::get().now());
+  Bitmap gone = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
+  EXPECT_LT(Count(gone, 0, -250, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }),
+            Count(shown, 0, -250, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }) / 4)
+      << "gone after 3.5 s";
 }
 
 }  // namespace
