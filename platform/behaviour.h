@@ -22,7 +22,8 @@ class Behaviour : public Component {
   virtual void Start() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
-  virtual void Update() {}
+  // Not overridden: the engine calls it once, sees it did nothing and stops.
+  virtual void Update() { has_update = false; }
   virtual void OnDestroy() {}
 
   // Pointer handlers; return false where the behaviour does not handle that
@@ -40,6 +41,7 @@ class Behaviour : public Component {
   bool started = false;
   bool awoken = false;
   bool enable_sent = false;  // OnEnable ran and OnDisable has not yet
+  bool has_update = true;    // false once the do-nothing Update above ran
 };
 
 }  // namespace eng

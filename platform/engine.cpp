@@ -42,15 +42,18 @@ struct Engine::Impl {
 
   std::vector<Node*> doomed;                     // destroyed, still in a parent's list
   std::vector<std::unique_ptr<Node>> graveyard;  // destroyed and already out of the tree
-  // Every behaviour attached while this engine runs, in attach order, with a share of its
-  // liveness flag so a freed one is recognised without touching its memory.
+  // Behaviours attached while this engine runs, in attach order, with a share of
+  // their liveness flag so a freed one is recognised without touching its memory:
+  // those not started yet, and the started ones whose Update may do something.
   struct Registered {
     Behaviour* b;
     AliveToken alive;
+    uint64_t seq;  // attach order
   };
-  std::vector<Registered> behaviours;
-  std::vector<char> runs;           // behaviours[i] is on an active node of the tree...
-  unsigned long runs_epoch = ~0ul;  // ...as of this tree epoch
+  std::vector<Registered> fresh;
+  std::vector<Registered> updaters;
+  std::vector<Registered> started_now;  // reused by each frame
+  uint64_t next_seq = 0;
   bool dirty = true;
 
   // The one pointer being tracked (touch semantics: a second finger is ignored).
@@ -214,7 +217,7 @@ void Engine::behaviour_attached(Behaviour* b) {
     b->enable_sent = true;
     b->OnEnable();
   }
-  if (b->alive()) impl_->behaviours.push_back({b, b->alive_token()});
+  if (b->alive()) impl_->fresh.push_back({b, b->alive_token(), impl_->next_seq++});
   impl_->dirty = true;
 }
 
@@ -258,38 +261,44 @@ void Engine::frame() {
   if (due_before <= now + 1e-9 || m.scheduler.pending() != before) m.dirty = true;
 
   // Start of every new behaviour before any Update of the frame. Behaviours
-  // attached meanwhile wait for the next frame (indexes below n only).
-  const size_t before_erase = m.behaviours.size();
-  std::erase_if(m.behaviours, [](const Impl::Registered& r) { return !*r.alive; });
-  const size_t n = m.behaviours.size();
+  // attached meanwhile wait for the next frame (indexes below nf only).
   const Node* root = m.root.get();
-  // Which behaviours sit on active nodes of the tree changes only when a node is
-  // created, moved, switched or destroyed (the tree epoch): until then the last
-  // answer holds and nobody walks up to the root.
-  if (n != before_erase || n != m.runs.size() || m.runs_epoch != detail::tree_epoch()) {
-    m.runs.resize(n);
-    for (size_t i = 0; i < n; ++i) m.runs[i] = in_active_tree(m.behaviours[i].b->node(), root);
-    m.runs_epoch = detail::tree_epoch();
-  }
-  for (size_t i = 0; i < n; ++i) {
-    if (!*m.behaviours[i].alive || !m.runs[i]) continue;
-    Behaviour* b = m.behaviours[i].b;
-    if (b->started || !b->enabled) continue;
-    // A Start may switch things: re-check this one if the tree moved since.
-    if (m.runs_epoch != detail::tree_epoch() && !in_active_tree(b->node(), root)) continue;
-    b->started = true;
-    b->Start();
+  const size_t nf = m.fresh.size();
+  m.started_now.clear();
+  for (size_t i = 0; i < nf; ++i) {
+    const Impl::Registered r = m.fresh[i];
+    if (!*r.alive || !r.b->enabled || !in_active_tree(r.b->node(), root)) continue;
+    r.b->started = true;
+    r.b->Start();
+    m.started_now.push_back(r);
     m.dirty = true;  // once per behaviour: it sets itself up
+  }
+  if (!m.started_now.empty() || nf > 0) {
+    std::erase_if(m.fresh, [](const Impl::Registered& r) { return !*r.alive || r.b->started; });
+    // Updates keep attach order.
+    for (const Impl::Registered& r : m.started_now) {
+      if (!*r.alive) continue;
+      auto at = std::upper_bound(m.updaters.begin(), m.updaters.end(), r.seq,
+                                 [](uint64_t s, const Impl::Registered& u) { return s < u.seq; });
+      m.updaters.insert(at, r);
+    }
   }
   // An Update that changes what is shown says so with mark_dirty(): most frames
   // of a waiting table run Updates that change nothing.
-  for (size_t i = 0; i < n; ++i) {
-    if (!*m.behaviours[i].alive) continue;
-    Behaviour* b = m.behaviours[i].b;
-    if (!b->started || !b->enabled) continue;
-    const bool on = m.runs_epoch == detail::tree_epoch() ? m.runs[i] : in_active_tree(b->node(), root);
-    if (on) b->Update();
+  bool idle_update = false;
+  for (size_t i = 0, nu = m.updaters.size(); i < nu; ++i) {
+    const Impl::Registered& r = m.updaters[i];
+    if (!*r.alive) {
+      idle_update = true;
+      continue;
+    }
+    Behaviour* b = r.b;
+    if (!b->enabled || !in_active_tree(b->node(), root)) continue;
+    b->Update();
+    if (*r.alive && !b->has_update) idle_update = true;
   }
+  if (idle_update)
+    std::erase_if(m.updaters, [](const Impl::Registered& r) { return !*r.alive || !r.b->has_update; });
 
   if (m.tweens.running() > 0) {
     m.tweens.update(now);
@@ -341,7 +350,7 @@ void Engine::step_to_next_event(double max_seconds) {
   bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
   if (!needs_next_frame) {
     // A behaviour that has not started yet starts on the next frame.
-    for (const auto& r : m.behaviours)
+    for (const auto& r : m.fresh)
       if (*r.alive && !r.b->started && live_in_tree(r.b, m.root.get())) {
         needs_next_frame = true;
         break;
