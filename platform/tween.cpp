@@ -256,7 +256,8 @@ float ease_value(Ease e, float start, float end, float t) {
 struct Tweens::Impl {
   std::vector<Tween> list;
   std::vector<Tween> incoming;
-  std::vector<size_t> finished;  // reused each update
+  std::vector<size_t> finished;                       // reused each update
+  std::vector<std::pair<uint64_t, size_t>> settling;  // reused by settle: end frame, index
   bool updating = false;
   size_t live = 0;  // tweens not yet dead
 
@@ -287,11 +288,16 @@ struct Tweens::Impl {
     ++live;
   }
 
+  // New tweens join the list; dead ones go once they are half of it (every walk
+  // skips them), so a tween is moved a few times at most, not at every death.
   void compact() {
-    if (live == list.size() + incoming.size() && incoming.empty()) return;  // nothing died, nothing new
+    if (!incoming.empty()) {
+      for (auto& t : incoming) list.push_back(std::move(t));
+      incoming.clear();
+    }
+    const size_t dead = list.size() - live;
+    if (dead == 0 || (dead < 16 && dead * 2 < list.size())) return;
     list.erase(std::remove_if(list.begin(), list.end(), [](const Tween& t) { return t.dead; }), list.end());
-    for (auto& t : incoming) list.push_back(std::move(t));
-    incoming.clear();
   }
 };
 
@@ -433,18 +439,18 @@ double Tweens::next_stop() const {
 }
 
 void Tweens::settle(double before) {
-  if (!impl_ || impl_->live == 0) return;
+  if (!impl_ || impl_->live == 0 || impl_->updating) return;
   Impl& m = *impl_;
-  if (m.updating) return;
-  m.compact();
   // First the lazy tweens that end on a frame up to `before`: their end values,
   // as the frames would have set them (by end frame, then in running order).
-  std::vector<std::pair<uint64_t, size_t>> due;
+  auto& due = m.settling;
+  due.clear();
   for (size_t i = 0; i < m.list.size(); ++i) {
     const Tween& t = m.list[i];
     if (t.dead || !t.lazy || before + 1e-9 < t.end()) continue;
     due.emplace_back(end_frame(t.end()), i);
   }
+  if (due.empty()) return;
   std::sort(due.begin(), due.end());
   for (auto [frame, i] : due) {
     Tween& t = m.list[i];
@@ -453,10 +459,15 @@ void Tweens::settle(double before) {
     if (!t.begun) t.begin();
     t.apply(1.0);
   }
-  // Then what the frame at `before` set: every scale and move still running (an
-  // update callback is logic, and waits for the next frame that runs).
+  // A tween still running on one of those nodes wrote over that end on the later
+  // frames: its value at `before`.
   for (Tween& t : m.list) {
-    if (t.dead || t.kind == Kind::Value || t.target_gone() || before + 1e-9 < t.start) continue;
+    if (t.dead || t.kind == Kind::Value || before + 1e-9 < t.start || t.target_gone()) continue;
+    const bool shares = std::any_of(due.begin(), due.end(), [&](const std::pair<uint64_t, size_t>& d) {
+      const Tween& e = m.list[d.second];
+      return e.target == t.target && e.kind == t.kind;
+    });
+    if (!shares) continue;
     if (!t.begun) t.begin();
     const double frac = t.time <= 0 ? 1.0 : std::clamp((before - t.start) / t.time, 0.0, 1.0);
     if (frac >= 1.0 || before + 1e-9 >= t.end()) continue;  // ends on a frame that runs

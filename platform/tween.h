@@ -63,8 +63,10 @@ class Tweens {
   // callback or whose node takes touches, or a start whose value may change
   // meanwhile. Ends of the others (lazy) may be passed over by a headless jump...
   double next_stop() const;
-  // ...and this sets, before the next frame that runs, the values the frame at
-  // time `before` shows: lazy tweens ended by then, the scales and moves still running.
+  // ...and this sets their end values, before the next frame that runs, for every
+  // lazy tween ended on a frame up to time `before` (with what a tween still running
+  // on the same node and value wrote over it since). Other values still moving keep
+  // those of the last frame that ran until that frame's tween step.
   void settle(double before);
   void clear();
 

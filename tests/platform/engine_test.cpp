@@ -194,7 +194,7 @@ struct LazyScene {
     move_y(b, 80, 0.2f, 0.25f);  // starts while B still moves: from where B is then
     scale(b, 0.5f, 0.1f, 0.6f);  // starts later with nothing else on B's scale
     scale(h, 4, 0.4f);
-    for (double at : {0.45, 1.0})
+    for (double at : {20 * kFrameSeconds, 0.45, 1.0})
       scheduler().invoke(nullptr, at, [this] { read_by_call.push_back(now()); });
   }
 };
@@ -220,12 +220,23 @@ TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
   }
   // The delayed B move's start (B still moving), the touchable end and the calls; not
   // the lazy ends at 12, 18, 30 or 42, nor the start of B's scale (nothing else scales B).
-  EXPECT_EQ(stops, (std::vector<uint64_t>{15, 24, 27, 60, 660}));
-  EXPECT_EQ(jump.read_by_call, fps.read_by_call);
-  ASSERT_EQ(fps.read_by_call.size(), 2u);
-  EXPECT_EQ(fps.read_by_call[1].a_scale, (Vec3{3, 3, 3}));
-  EXPECT_EQ(fps.read_by_call[1].a_pos.y, 20);
-  EXPECT_EQ(fps.read_by_call[1].b_pos.y, 40) << "B's first move ends last";
+  EXPECT_EQ(stops, (std::vector<uint64_t>{15, 20, 24, 27, 60, 660}));
+  ASSERT_EQ(fps.read_by_call.size(), 3u);
+  ASSERT_EQ(jump.read_by_call.size(), 3u);
+  // On frame 20 A's first scale has ended (lazily) under the second, still running:
+  // the call sees the second's value, as at 60 fps. B still moves: the call sees it
+  // where the last frame that ran left it. Whatever came to rest is exact.
+  EXPECT_EQ(jump.read_by_call[0].a_scale, fps.read_by_call[0].a_scale);
+  EXPECT_EQ(jump.read_by_call[0].a_pos, fps.read_by_call[0].a_pos);
+  EXPECT_EQ(jump.read_by_call[0].b_pos, every[14].b_pos);
+  EXPECT_EQ(jump.read_by_call[1].a_scale, every[23].a_scale);
+  EXPECT_EQ(jump.read_by_call[1].a_pos, fps.read_by_call[1].a_pos);
+  EXPECT_EQ(jump.read_by_call[1].h_scale, fps.read_by_call[1].h_scale);
+  EXPECT_EQ(jump.read_by_call[1].b_pos, every[23].b_pos);
+  EXPECT_EQ(jump.read_by_call[2], fps.read_by_call[2]);
+  EXPECT_EQ(fps.read_by_call[2].a_scale, (Vec3{3, 3, 3}));
+  EXPECT_EQ(fps.read_by_call[2].a_pos.y, 20);
+  EXPECT_EQ(fps.read_by_call[2].b_pos.y, 40) << "B's first move ends last";
   EXPECT_EQ(eng().tweens().running(), 0u);
 }
 
