@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -62,7 +63,58 @@ void collect_subtree(Node* n, std::vector<Node*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_subtree(n->child(i), out);
 }
 
+// The memory of liveness tokens: blocks of one size, kept on a per-thread list
+// once freed (up to a bound) for the next token. Trivial, so nothing runs at
+// thread exit; a thread's kept blocks simply stay with the process.
+struct TokenPool {
+  struct Block {
+    Block* next;
+  };
+  Block* head = nullptr;
+  size_t kept = 0;
+};
+thread_local TokenPool t_token_pool;
+constexpr size_t kKeptTokens = 4096;
+
+template <class T>
+struct TokenAlloc {
+  using value_type = T;
+  TokenAlloc() = default;
+  template <class U>
+  TokenAlloc(const TokenAlloc<U>&) {}  // NOLINT
+  T* allocate(size_t n) {
+    TokenPool& pool = t_token_pool;
+    if (n == 1 && pool.head) {
+      TokenPool::Block* b = pool.head;
+      pool.head = b->next;
+      --pool.kept;
+      return reinterpret_cast<T*>(b);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) {
+    TokenPool& pool = t_token_pool;
+    if (n == 1 && pool.kept < kKeptTokens) {
+      auto* b = reinterpret_cast<TokenPool::Block*>(p);
+      b->next = pool.head;
+      pool.head = b;
+      ++pool.kept;
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const TokenAlloc<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace
+
+AliveToken make_alive_token() {
+  // Only the shared block of a token is ever pooled: one type, one size.
+  return std::allocate_shared<bool>(TokenAlloc<bool>{}, true);
+}
 
 Component::~Component() {
   *alive_ = false;
@@ -287,6 +339,7 @@ bool Node::takes_pointer_in_hierarchy() const {
 
 void Node::attach(std::unique_ptr<Component> c) {
   if (!c) return;
+  if (components_.empty()) components_.reserve(6);  // a card view has five
   c->node_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
@@ -306,8 +359,11 @@ void Node::destroy() {
 
 void Node::mark_destroyed() {
   if (destroyed_) return;
-  std::vector<Node*> nodes;
-  collect_subtree(this, nodes);
+  // Most destroyed nodes are leaves (card views): no list to build then.
+  Node* self[1] = {this};
+  std::vector<Node*> subtree;
+  if (!children_.empty()) collect_subtree(this, subtree);
+  const std::span<Node* const> nodes = children_.empty() ? std::span<Node* const>(self) : subtree;
   for (Node* n : nodes) n->destroyed_ = true;
   detail::note_tree_changed();
 

@@ -23,6 +23,9 @@ class Behaviour;
 
 // Liveness token shared with weak references; cleared when the object dies.
 using AliveToken = std::shared_ptr<bool>;
+// A new token reading true. Nodes and components come and go by the hundred on
+// a table, so the tokens' memory is reused (per thread) rather than freed.
+AliveToken make_alive_token();
 
 class Component {
  public:
@@ -35,7 +38,7 @@ class Component {
  private:
   friend class Node;
   Node* node_ = nullptr;
-  AliveToken alive_ = std::make_shared<bool>(true);
+  AliveToken alive_ = make_alive_token();
 };
 
 // A pointer that reads as null once its object is destroyed.
@@ -153,7 +156,7 @@ class Node {
   std::vector<std::unique_ptr<Component>> components_;
   bool active_ = true;
   bool destroyed_ = false;
-  AliveToken alive_ = std::make_shared<bool>(true);
+  AliveToken alive_ = make_alive_token();
 };
 
 }  // namespace eng
