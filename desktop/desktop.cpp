@@ -6,6 +6,11 @@
 // a 0.1 s tick (the user's-turn cue counts frames; the clock counts the
 // display frames that passed while asleep, so the cue keeps its rhythm).
 // A frame is drawn only when the visible state of the tree changed.
+//
+// Environment: QUILLANE_RENDERER=accelerated asks SDL for a GPU renderer;
+// QUILLANE_EXIT_AFTER_FIRST_FRAME=1 prints the time from exec to the first
+// drawn frame and ends (bench/desktop_measure.sh); QUILLANE_TRACE_DRAWS=1
+// prints a line per drawn frame with its cost and the textures kept.
 #include "desktop/desktop.h"
 
 #include <SDL.h>
