@@ -31,6 +31,7 @@ constexpr float kSwipeDistance = 200.f;
 
 struct Engine::Impl {
   std::unique_ptr<Clock> clock;
+  VirtualClock* virtual_clock = nullptr;  // the same clock when headless
   Scheduler scheduler;
   Tweens tweens;
   std::unique_ptr<Node> root;
@@ -117,6 +118,7 @@ Engine& Engine::get() {
 void Engine::setup(std::unique_ptr<Clock> clock) {
   Impl& m = *impl_;
   m.clock = clock ? std::move(clock) : std::make_unique<VirtualClock>();
+  m.virtual_clock = dynamic_cast<VirtualClock*>(m.clock.get());
   m.scheduler.set_clock(m.clock.get());
   m.root = std::make_unique<Node>("Root");
   m.scene = m.root->create_child("Scene");
@@ -332,13 +334,13 @@ void Engine::flush_destroyed() {
 }
 
 void Engine::step_frame() {
-  if (auto* vc = dynamic_cast<VirtualClock*>(impl_->clock.get())) vc->advance_frames(1);
+  if (VirtualClock* vc = impl_->virtual_clock) vc->advance_frames(1);
   frame();
 }
 
 void Engine::step_to_next_event(double max_seconds) {
   Impl& m = *impl_;
-  auto* vc = dynamic_cast<VirtualClock*>(m.clock.get());
+  VirtualClock* vc = m.virtual_clock;
   if (!vc) {
     frame();
     return;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -125,8 +126,14 @@ class Node {
   }
   template <class T>
   T* get() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : components_) {
+      Component* raw = c.get();
+      if (typeid(*raw) == typeid(T)) return static_cast<T*>(raw);  // the usual case, without a cast
+      // A behaviour type is looked for among behaviours only.
+      if constexpr (std::is_base_of_v<Behaviour, T>)
+        if (!raw->as_behaviour()) continue;
+      if (auto* t = dynamic_cast<T*>(raw)) return t;
+    }
     return nullptr;
   }
   template <class T>
