@@ -258,6 +258,9 @@ struct Tweens::Impl {
   std::vector<Tween> incoming;
   std::vector<size_t> finished;                       // reused each update
   std::vector<std::pair<uint64_t, size_t>> settling;  // reused by settle: end frame, index
+  // Earliest end of a lazy tween as next_stop() last saw it; void once the set changes.
+  double lazy_end = 0;
+  bool lazy_end_known = false;
   bool updating = false;
   size_t live = 0;  // tweens not yet dead
 
@@ -271,7 +274,17 @@ struct Tweens::Impl {
   // 0.1 s tween ends on frame 6, as 0.1 s of frames does.
   static double seconds(float s) { return s > 0 ? std::round(static_cast<double>(s) * 1e6) / 1e6 : 0.0; }
 
-  void add(Tween t, const TweenArgs& a, double now) {
+  // A new tween, built in place at the end of the running set (or of `incoming`).
+  Tween& make(Kind kind, Node* target) {
+    lazy_end_known = false;
+    Tween& t = (updating ? incoming : list).emplace_back();
+    t.kind = kind;
+    t.target = target;
+    return t;
+  }
+
+  void add(Tween& t, TweenArgs& a, double now) {
+    t.oncomplete = std::move(a.oncomplete);
     t.time = a.time ? seconds(*a.time) : 1.0;
     t.start = now + seconds(a.delay);
     t.ease = a.easetype.value_or(Ease::easeOutExpo);
@@ -284,7 +297,6 @@ struct Tweens::Impl {
     t.lazy = !t.oncomplete && !t.onupdate && t.ease != Ease::punch && plain_kind &&
              (t.kind == Kind::Value || !reaches_pointer(t.target));
     if (a.delay <= 0) t.begin();
-    (updating ? incoming : list).push_back(std::move(t));
     ++live;
   }
 
@@ -308,19 +320,16 @@ Tweens::Impl& Tweens::impl() {
 
 void Tweens::add_scale(Node* target, TweenArgs args, double now) {
   if (!target || target->destroyed()) return;
-  Tween t{};
-  t.kind = Kind::Scale;
-  t.target = target;
+  Impl& m = impl();
+  Tween& t = m.make(Kind::Scale, target);
   t.to = args.scale.value_or(target->local_scale);
-  t.oncomplete = std::move(args.oncomplete);
-  impl().add(std::move(t), args, now);
+  m.add(t, args, now);
 }
 
 void Tweens::add_move(Node* target, TweenArgs args, double now) {
   if (!target || target->destroyed()) return;
-  Tween t{};
-  t.kind = Kind::Move;
-  t.target = target;
+  Impl& m = impl();
+  Tween& t = m.make(Kind::Move, target);
   t.islocal = args.islocal;
   if (args.position) {
     t.to = *args.position;
@@ -331,20 +340,17 @@ void Tweens::add_move(Node* target, TweenArgs args, double now) {
     t.az = false;
     t.to = {args.x.value_or(0), args.y.value_or(0), 0};
   }
-  t.oncomplete = std::move(args.oncomplete);
-  impl().add(std::move(t), args, now);
+  m.add(t, args, now);
 }
 
 void Tweens::add_value(Node* target, TweenArgs args, double now) {
   if (target && target->destroyed()) return;
-  Tween t{};
-  t.kind = Kind::Value;
-  t.target = target;
+  Impl& m = impl();
+  Tween& t = m.make(Kind::Value, target);
   t.vfrom = args.from;
   t.vto = args.to;
   t.onupdate = std::move(args.onupdate);
-  t.oncomplete = std::move(args.oncomplete);
-  impl().add(std::move(t), args, now);
+  m.add(t, args, now);
 }
 
 void Tweens::stop(const Node* target) {
@@ -371,6 +377,7 @@ void Tweens::update(double now) {
   Impl& m = *impl_;
   if (m.updating) return;  // a callback asking for a nested update: the outer one covers it
   m.updating = true;
+  m.lazy_end_known = false;
   // Ends the step even when a callback throws, so later tweens are not parked for ever.
   struct Done {
     Impl& m;
@@ -417,9 +424,13 @@ size_t Tweens::running() const {
 double Tweens::next_stop() const {
   if (!impl_) return INFINITY;
   double e = INFINITY;
+  double lazy = INFINITY;
   auto consider = [&](const Tween& t) {
     if (t.dead) return;
-    if (!t.lazy) e = std::min(e, t.end());
+    if (!t.lazy)
+      e = std::min(e, t.end());
+    else
+      lazy = std::min(lazy, t.end());
     if (t.begun || t.start >= e) return;
     // Its start value is read on the frame its delay ends. That frame must run when
     // something else may change the value meanwhile: a world move (the parents), any
@@ -435,12 +446,15 @@ double Tweens::next_stop() const {
   };
   for (auto& t : impl_->list) consider(t);
   for (auto& t : impl_->incoming) consider(t);
+  impl_->lazy_end = lazy;
+  impl_->lazy_end_known = !impl_->updating;
   return e;
 }
 
 void Tweens::settle(double before) {
   if (!impl_ || impl_->live == 0 || impl_->updating) return;
   Impl& m = *impl_;
+  if (m.lazy_end_known && before + 1e-9 < m.lazy_end) return;  // none ends by then
   // First the lazy tweens that end on a frame up to `before`: their end values,
   // as the frames would have set them (by end frame, then in running order).
   auto& due = m.settling;
