@@ -1,12 +1,13 @@
 // The simulator: plays tables headless as fast as the machine allows,
 // through the real controllers. The user's seat is played through the same
-// taps a player makes, by a policy: robot (the robots' own estimate and card
-// choice), random (a uniformly drawn pressable bid and playable card; drawn
-// from a generator of its own, so the policy does not shift the game's
-// draws), or nil (bid 0, lowest playable card).
+// taps and swipes a player makes, by a policy: robot (the robots' own
+// estimate and card choice), random (a uniformly drawn pressable bid and
+// playable card, chosen with a generator of its own seeded from the run's
+// seed, played by a swipe or a double click), or nil (bid 0, lowest playable card).
 //
-// The virtual clock jumps straight to the next due event while nothing
-// moves; frame-counted cues are cosmetic, so rule outcomes are those of 60 fps.
+// The virtual clock jumps straight to the next due event (Engine's
+// step_to_next_event); only the cue's blinking counts frames, so the rule
+// outcomes are those of 60 frames a second.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
