@@ -4,6 +4,7 @@
 // ready, sign-in fails), so the game calls without checking.
 #include "platform/services.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -137,6 +138,7 @@ ServiceSet& installed() {
 struct PostQueue {
   std::mutex mu;
   std::vector<std::function<void()>> pending;
+  std::atomic<size_t> waiting{0};  // pending.size(), readable without the lock
 };
 
 PostQueue& queue() {
@@ -159,15 +161,18 @@ void Services::post(std::function<void()> fn) {
   PostQueue& q = queue();
   std::lock_guard lock(q.mu);
   q.pending.push_back(std::move(fn));
+  q.waiting.store(q.pending.size(), std::memory_order_release);
 }
 
 size_t Services::run_posted() {
   // Take the whole batch first: what these callbacks post runs next frame.
+  PostQueue& q = queue();
+  if (q.waiting.load(std::memory_order_acquire) == 0) return 0;  // most frames: no lock taken
   std::vector<std::function<void()>> batch;
   {
-    PostQueue& q = queue();
     std::lock_guard lock(q.mu);
     batch.swap(q.pending);
+    q.waiting.store(0, std::memory_order_release);
   }
   for (auto& fn : batch) fn();
   return batch.size();

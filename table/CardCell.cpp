@@ -26,6 +26,10 @@ void CardCell::Awake() {
 
 void CardCell::OnEnable() {
   if (!GS::Inst || subscribed_) return;
+  // Only the hand's cards answer a tap: the table's cards and the deal's flyers
+  // never rise, so they need not listen.
+  if (DistributUI* d = DistributUI::Inst; d && d->UserCardParent && node()->parent() != d->UserCardParent)
+    return;
   GS::Inst->OnCardTap.subscribe(this, [this](const std::string& nm) { OncardTap(nm); });
   subscribed_ = true;
 }
