@@ -318,7 +318,7 @@ Tweens::Impl& Tweens::impl() {
   return *impl_;
 }
 
-void Tweens::add_scale(Node* target, TweenArgs args, double now) {
+void Tweens::add_scale(Node* target, TweenArgs&& args, double now) {
   if (!target || target->destroyed()) return;
   Impl& m = impl();
   Tween& t = m.make(Kind::Scale, target);
@@ -326,7 +326,7 @@ void Tweens::add_scale(Node* target, TweenArgs args, double now) {
   m.add(t, args, now);
 }
 
-void Tweens::add_move(Node* target, TweenArgs args, double now) {
+void Tweens::add_move(Node* target, TweenArgs&& args, double now) {
   if (!target || target->destroyed()) return;
   Impl& m = impl();
   Tween& t = m.make(Kind::Move, target);
@@ -343,7 +343,7 @@ void Tweens::add_move(Node* target, TweenArgs args, double now) {
   m.add(t, args, now);
 }
 
-void Tweens::add_value(Node* target, TweenArgs args, double now) {
+void Tweens::add_value(Node* target, TweenArgs&& args, double now) {
   if (target && target->destroyed()) return;
   Impl& m = impl();
   Tween& t = m.make(Kind::Value, target);

@@ -49,9 +49,9 @@ class TweenService {
 // Engine side: the set of running tweens.
 class Tweens {
  public:
-  void add_scale(Node* target, TweenArgs args, double now);
-  void add_move(Node* target, TweenArgs args, double now);
-  void add_value(Node* target, TweenArgs args, double now);
+  void add_scale(Node* target, TweenArgs&& args, double now);
+  void add_move(Node* target, TweenArgs&& args, double now);
+  void add_value(Node* target, TweenArgs&& args, double now);
   void stop(const Node* target);
   bool any_for(const Node* target) const;
   // Step every tween to the clock time now; completions run after the values are set.
