@@ -111,6 +111,59 @@ struct TokenAlloc {
 
 }  // namespace
 
+namespace detail {
+
+namespace {
+
+// Size classes of 16 bytes up to 512; larger blocks go to the global heap. Freed
+// blocks wait on a per-thread list of their class (up to a bound) for the next
+// allocation of that class. Trivial, so nothing runs at thread exit.
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 32;
+constexpr size_t kKeptPerClass = 4096;
+struct SmallPool {
+  struct Block {
+    Block* next;
+  };
+  Block* head[kClasses];
+  uint32_t kept[kClasses];
+};
+thread_local SmallPool t_small_pool{};
+
+}  // namespace
+
+void* small_alloc(size_t bytes) {
+  const size_t c = (bytes + kGrain - 1) / kGrain;
+  if (c == 0 || c > kClasses) return ::operator new(bytes);
+  SmallPool& pool = t_small_pool;
+  if (SmallPool::Block* b = pool.head[c - 1]) {
+    pool.head[c - 1] = b->next;
+    --pool.kept[c - 1];
+    return b;
+  }
+  return ::operator new(c* kGrain);
+}
+
+void small_free(void* p, size_t bytes) noexcept {
+  if (!p) return;
+  const size_t c = (bytes + kGrain - 1) / kGrain;
+  if (c == 0 || c > kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  SmallPool& pool = t_small_pool;
+  if (pool.kept[c - 1] >= kKeptPerClass) {
+    ::operator delete(p);
+    return;
+  }
+  auto* b = static_cast<SmallPool::Block*>(p);
+  b->next = pool.head[c - 1];
+  pool.head[c - 1] = b;
+  ++pool.kept[c - 1];
+}
+
+}  // namespace detail
+
 AliveToken make_alive_token() {
   // Only the shared block of a token is ever pooled: one type, one size.
   return std::allocate_shared<bool>(TokenAlloc<bool>{}, true);

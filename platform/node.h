@@ -7,6 +7,7 @@
 // scheduled and ends the tweens of every node in it; the memory goes at the
 // end of the frame, so a callback that destroys its own node stays safe.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +29,18 @@ using AliveToken = std::shared_ptr<bool>;
 // a table, so the tokens' memory is reused (per thread) rather than freed.
 AliveToken make_alive_token();
 
+namespace detail {
+// Small blocks for nodes and components, reused per thread: a table makes and
+// frees hundreds of card views, each a node and five components.
+void* small_alloc(size_t bytes);
+void small_free(void* p, size_t bytes) noexcept;
+}  // namespace detail
+
 class Component {
  public:
   virtual ~Component();
+  static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
   Node* node() const { return node_; }
   bool alive() const { return *alive_; }
   const AliveToken& alive_token() const { return alive_; }
@@ -64,6 +74,8 @@ class Node {
  public:
   explicit Node(std::string name);
   ~Node();
+  static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
