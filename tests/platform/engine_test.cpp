@@ -91,6 +91,46 @@ TEST_F(EngineTest, FramePhasesRunInOrder) {
   EXPECT_EQ(eng().root()->child_count(), 1u) << "the old scene is freed in the swap";
 }
 
+// Updates run in attach order whenever each behaviour started; one that was
+// switched off or started late keeps its place, and one without its own Update
+// costs a frame nothing once seen.
+struct Named : Behaviour {
+  Named(Log* l, std::string n) : log(l), name(std::move(n)) {}
+  Log* log;
+  std::string name;
+  void Update() override { log->push_back(name); }
+};
+
+TEST_F(EngineTest, UpdatesKeepAttachOrderWhateverTheStart) {
+  Node* a = eng().scene()->create_child("A");
+  Node* b = eng().scene()->create_child("B");
+  Node* c = eng().scene()->create_child("C");
+  b->set_active(false);  // B's behaviour waits to start
+  a->add<Named>(&log, "a");
+  auto* plain = a->add<Behaviour>();
+  b->add<Named>(&log, "b");
+  c->add<Named>(&log, "c");
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"a", "c"}));
+  EXPECT_TRUE(plain->started);
+  EXPECT_FALSE(plain->has_update) << "seen to do nothing";
+  b->set_active(true);
+  log.clear();
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"a", "b", "c"}));
+  a->get<Named>()->enabled = false;
+  c->set_active(false);
+  log.clear();
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"b"}));
+  a->get<Named>()->enabled = true;
+  c->set_active(true);
+  c->add<Named>(&log, "c2");  // attached last: starts next frame, updates last
+  log.clear();
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"a", "b", "c", "c2"}));
+}
+
 TEST_F(EngineTest, SceneSwapKeepsObjectsMarkedToStay) {
   eng().register_scene("A", [](Node* root) { root->create_child("InA")->add<SceneMarker>(); });
   eng().register_scene("B", [](Node* root) { root->create_child("InB")->add<SceneMarker>(); });
