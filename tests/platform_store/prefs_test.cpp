@@ -202,24 +202,44 @@ TEST_F(PrefsTest, KilledMidSaveLeavesTheOldOrTheNewStore) {
   const std::string json_a = a.to_json(), json_b = b.to_json();
   a.load_file(path);
   fill(a, false);
+  const auto save_start = std::chrono::steady_clock::now();
   ASSERT_TRUE(a.Save());
+  // Kills land within a few saves' time of the child's first save, however
+  // slow this machine or build is, so both contents get seen.
+  const auto save_us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - save_start)
+          .count();
+  const int max_delay_us = static_cast<int>(std::min<long long>(200000, 4 * save_us + 2000));
 
   std::mt19937 rng(20261223);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   int kills = 0, saw_a = 0, saw_b = 0;
   while (kills < 300 && std::chrono::steady_clock::now() < deadline) {
-    const int delay_us = std::uniform_int_distribution<int>(0, 8000)(rng);
+    const int delay_us = std::uniform_int_distribution<int>(0, max_delay_us)(rng);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(ready[0]);
       PreferenceStore s;
       s.load_file(path);
       for (bool second = true;; second = !second) {
         fill(s, second);
         if (!s.Save()) _exit(3);
+        if (ready[1] >= 0) {  // the first save is through: the parent may start its clock
+          const char c = 1;
+          if (write(ready[1], &c, 1) != 1) _exit(4);
+          close(ready[1]);
+          ready[1] = -1;
+        }
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+    close(ready[1]);
+    char c = 0;
+    const bool started = read(ready[0], &c, 1) == 1;
+    close(ready[0]);
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
