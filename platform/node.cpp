@@ -63,6 +63,20 @@ void collect_subtree(Node* n, std::vector<Node*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_subtree(n->child(i), out);
 }
 
+// Under AddressSanitizer every block goes straight to the heap, so a node or
+// component used after it is freed is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
+#else
+constexpr bool kPooling = true;
+#endif
+
 // The memory of liveness tokens: blocks of one size, kept on a per-thread list
 // once freed (up to a bound) for the next token. Trivial, so nothing runs at
 // thread exit; a thread's kept blocks simply stay with the process.
@@ -84,7 +98,7 @@ struct TokenAlloc {
   TokenAlloc(const TokenAlloc<U>&) {}  // NOLINT
   T* allocate(size_t n) {
     TokenPool& pool = t_token_pool;
-    if (n == 1 && pool.head) {
+    if (kPooling && n == 1 && pool.head) {
       TokenPool::Block* b = pool.head;
       pool.head = b->next;
       --pool.kept;
@@ -94,7 +108,7 @@ struct TokenAlloc {
   }
   void deallocate(T* p, size_t n) {
     TokenPool& pool = t_token_pool;
-    if (n == 1 && pool.kept < kKeptTokens) {
+    if (kPooling && n == 1 && pool.kept < kKeptTokens) {
       auto* b = reinterpret_cast<TokenPool::Block*>(p);
       b->next = pool.head;
       pool.head = b;
@@ -134,7 +148,7 @@ thread_local SmallPool t_small_pool{};
 
 void* small_alloc(size_t bytes) {
   const size_t c = (bytes + kGrain - 1) / kGrain;
-  if (c == 0 || c > kClasses) return ::operator new(bytes);
+  if (!kPooling || c == 0 || c > kClasses) return ::operator new(bytes);
   SmallPool& pool = t_small_pool;
   if (SmallPool::Block* b = pool.head[c - 1]) {
     pool.head[c - 1] = b->next;
@@ -147,7 +161,7 @@ void* small_alloc(size_t bytes) {
 void small_free(void* p, size_t bytes) noexcept {
   if (!p) return;
   const size_t c = (bytes + kGrain - 1) / kGrain;
-  if (c == 0 || c > kClasses) {
+  if (!kPooling || c == 0 || c > kClasses) {
     ::operator delete(p);
     return;
   }
