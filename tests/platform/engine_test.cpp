@@ -256,7 +256,9 @@ TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
   while (jclock.frame() < 90) {
     eng().step_to_next_event(10);
     stops.push_back(jclock.frame());
-    if (jclock.frame() <= 90) EXPECT_EQ(jump.now(), every[jclock.frame() - 1]) << "frame " << jclock.frame();
+    if (jclock.frame() <= 90) {
+      EXPECT_EQ(jump.now(), every[jclock.frame() - 1]) << "frame " << jclock.frame();
+    }
   }
   // The delayed B move's start (B still moving), the touchable end and the calls; not
   // the lazy ends at 12, 18, 30 or 42, nor the start of B's scale (nothing else scales B).
