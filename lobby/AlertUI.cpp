@@ -97,6 +97,11 @@ void AlertUI::OnAlertBtnClick(const std::string& str) {
   }
 }
 
+bool AlertUI::OnBackKey() {
+  OnAlertBtnClick("no");
+  return true;  // nothing beneath hears it while an alert is up
+}
+
 void AlertUI::onCloseScreen() {
   if (closing_) return;
   closing_ = true;

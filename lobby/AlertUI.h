@@ -29,6 +29,8 @@ class AlertUI : public eng::Behaviour {
   void ShowButton(int position, bool show = true);
   void OnAlertBtnClick(const std::string& str);
   void onCloseScreen();
+  // The back key answers an alert as its "no" would.
+  bool OnBackKey() override;
 
   // Code sent by the button at a position ("" for the unused ones).
   static const char* ButtonCode(int position);

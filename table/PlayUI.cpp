@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "platform/tween.h"
 #include "scoring/ScoreUI.h"
+#include "scoring/WinUI.h"
 #include "services/AdmobManagar.h"
 #include "table/AppHooks.h"
 #include "table/DistributUI.h"
@@ -146,6 +147,19 @@ void PlayUI::onPlayingScreenButtonclick(const std::string& str) {
   } else if (str == "scoreclose") {
     if (ScoreUI::Inst) ScoreUI::Inst->OpenScoreCard(false);
   }
+}
+
+bool PlayUI::OnBackKey() {
+  ScoreUI* score = ScoreUI::Inst;
+  const bool scoreOpen = score && score->node()->local_scale.x > 0;
+  if (scoreOpen) {
+    // After a round the card waits for its tap; only a card opened to look at closes.
+    if (score->_closeBtn && score->_closeBtn->interactable) onPlayingScreenButtonclick("scoreclose");
+    return true;
+  }
+  if (WinUI::Inst && WinUI::Inst->rectTrans && WinUI::Inst->rectTrans->local_scale.x > 0) return true;
+  onPlayingScreenButtonclick("back");
+  return true;
 }
 
 namespace {

@@ -42,6 +42,8 @@ class PlayUI : public eng::Behaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // Escape / the device's back key: closes a scorecard opened to look at, else asks to leave.
+  bool OnBackKey() override;
 
   void GameStart();
   void SetTableInfo(double amount);

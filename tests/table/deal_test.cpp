@@ -149,6 +149,22 @@ TEST_F(Deal, TheBootIsTakenOnceAndThePotKeepsFourBoots) {
   StepSeconds(0.5);
   EXPECT_EQ(Need("Play/Scorecard")->local_scale.x, 0);
   EXPECT_FALSE(Need("Play/Scorecard/Canvas")->blocks_pointer);
+
+  // The back key closes a card opened to look at, then asks before leaving,
+  // and a second press answers the alert with "no".
+  engine().tap(Need("Play/ScoreBtn"));
+  StepSeconds(0.5);
+  engine().back_key();
+  StepSeconds(0.5);
+  EXPECT_EQ(Need("Play/Scorecard")->local_scale.x, 0);
+  EXPECT_EQ(Find("Play/Alert"), nullptr);
+  engine().back_key();
+  StepSeconds(0.7);
+  ASSERT_NE(Find("Play/Alert"), nullptr);
+  engine().back_key();
+  StepSeconds(0.3);
+  EXPECT_EQ(Find("Play/Alert"), nullptr);
+  EXPECT_TRUE(missing_scenes_.empty());
 }
 
 TEST_F(Deal, SeatTwosPanelMovesAsideForTheBannerWhenOnline) {
