@@ -92,8 +92,9 @@ TEST_F(TableScript, OpeningBidAndASwipedCard) {
 }
 
 TEST_F(TableScript, BackKeyAlertAndLeavingEndsTheScript) {
-  // The table itself does not take the back key; its back button asks first.
-  Run("advance 1\nkey back\nexpect-active Play/Alert false\ntap Play/BackBtn\nadvance 1\n"
+  // The back key asks before leaving and a second press says no; the back button asks too.
+  Run("advance 1\nkey back\nadvance 1\nexpect-active Play/Alert/Popup/Btn1 true\nkey back\nadvance 1\n"
+      "expect-active Play/Alert false\ntap Play/BackBtn\nadvance 1\n"
       "expect-active Play/Alert/Popup/Btn1 true\n"
       "expect-text Play/Alert/Popup/Msg If you leave the table, You lose your boot amount.\n");
   auto r = h_->run_script("tap Play/Alert/Popup/Btn1\nadvance 2\nexpect-text Play/RoundText never reached\n");
