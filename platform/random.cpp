@@ -29,11 +29,18 @@ int Random::Range(int lo, int hi_exclusive) {
   }
   if (hi_exclusive <= lo) return lo;
   const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi_exclusive) - lo);
-  // Rejection keeps every value equally likely: drop the top partial block of 2^64.
-  const uint64_t limit = UINT64_MAX - (UINT64_MAX % span + 1) % span;
-  uint64_t x = gen_();
-  while (x > limit) x = gen_();
-  return static_cast<int>(lo + static_cast<int64_t>(x % span));
+  // Multiply-shift with rejection (Lemire): every value equally likely, and a
+  // division only in the rare draw that lands in the partial block.
+  unsigned __int128 m = static_cast<unsigned __int128>(gen_()) * span;
+  uint64_t low = static_cast<uint64_t>(m);
+  if (low < span) {
+    const uint64_t threshold = (0 - span) % span;
+    while (low < threshold) {
+      m = static_cast<unsigned __int128>(gen_()) * span;
+      low = static_cast<uint64_t>(m);
+    }
+  }
+  return static_cast<int>(lo + static_cast<int64_t>(m >> 64));
 }
 
 float Random::Range(float lo, float hi) {
