@@ -2,6 +2,7 @@
 #pragma once
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "table/records.h"
 
@@ -21,4 +22,13 @@ inline std::string Codes(const CardList& list) {
 
 inline std::string Code(const CardPtr& c) {
   return c ? c->card_name : "none";
+}
+
+// The 52 card pictures, named by code, in suit order L, S, F, K and rank 2..14.
+inline std::vector<eng::SpritePtr> Deck() {
+  std::vector<eng::SpritePtr> deck;
+  for (char suit : {'L', 'S', 'F', 'K'})
+    for (int v = 2; v <= 14; ++v)
+      deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
+  return deck;
 }

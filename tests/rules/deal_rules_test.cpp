@@ -9,14 +9,6 @@
 
 namespace {
 
-std::vector<eng::SpritePtr> Deck() {
-  std::vector<eng::SpritePtr> deck;
-  for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v)
-      deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
-  return deck;
-}
-
 TEST(SortCardList, SuitOrderThenValue) {
   struct Case {
     const char* in;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bidding/bid_estimate.h"
+#include "card_codes.h"
 #include "bidding/robot_rules.h"
 #include "platform/random.h"
 #include "table/deal_rules.h"
@@ -15,14 +16,6 @@
 #include "scoring/score_rules.h"
 
 namespace {
-
-std::vector<eng::SpritePtr> Deck() {
-  std::vector<eng::SpritePtr> deck;
-  for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v)
-      deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
-  return deck;
-}
 
 bool Holds(const CardList& hand, CardType t) {
   for (const auto& c : hand)
