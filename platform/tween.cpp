@@ -185,11 +185,6 @@ struct Tween {
       if (az) s.z = v.z;
       return;
     }
-    // Every axis driven: nothing of the old position survives, so skip walking the parents for it.
-    if (!islocal && ax && ay && az) {
-      target->set_world_position(v);
-      return;
-    }
     Vec3 p = islocal ? target->local_position : target->world_position();
     if (ax) p.x = v.x;
     if (ay) p.y = v.y;
