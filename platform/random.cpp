@@ -21,26 +21,17 @@ void Random::seed(uint64_t s) {
   gen_.seed(s);
 }
 
-int Random::Range(int lo, int hi_exclusive) {
-  if (!ints_.empty()) {
-    const int v = ints_.front();
-    ints_.pop_front();
-    return v;
-  }
-  if (hi_exclusive <= lo) return lo;
-  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi_exclusive) - lo);
-  // Multiply-shift with rejection (Lemire): every value equally likely, and a
-  // division only in the rare draw that lands in the partial block.
-  unsigned __int128 m = static_cast<unsigned __int128>(gen_()) * span;
-  uint64_t low = static_cast<uint64_t>(m);
-  if (low < span) {
-    const uint64_t threshold = (0 - span) % span;
-    while (low < threshold) {
-      m = static_cast<unsigned __int128>(gen_()) * span;
-      low = static_cast<uint64_t>(m);
-    }
-  }
-  return static_cast<int>(lo + static_cast<int64_t>(m >> 64));
+int Random::queued_or_lo(int lo) {
+  if (ints_.empty()) return lo;
+  const int v = ints_.front();
+  ints_.pop_front();
+  return v;
+}
+
+int Random::reject_partial(unsigned __int128 m, uint64_t span) {
+  const uint64_t threshold = (0 - span) % span;
+  while (static_cast<uint64_t>(m) < threshold) m = static_cast<unsigned __int128>(gen_()) * span;
+  return static_cast<int>(static_cast<int64_t>(m >> 64));
 }
 
 float Random::Range(float lo, float hi) {

@@ -72,13 +72,13 @@ TEST_F(RandomTest, ASeedReplaysTheSameDraws) {
   EXPECT_NE(draw(), first);
 }
 
-// mt19937_64 and our mapping are fully specified, so these hold everywhere.
+// PCG and our mapping are fully specified, so these hold everywhere.
 TEST_F(RandomTest, FixedDrawsForSeed42) {
   std::vector<int> ints;
   for (int i = 0; i < 8; ++i) ints.push_back(rng().Range(0, 100));
-  EXPECT_EQ(ints, (std::vector<int>{75, 63, 75, 13, 90, 9, 57, 37}));
-  EXPECT_FLOAT_EQ(rng().value(), 0.273874044f);
-  EXPECT_FLOAT_EQ(rng().Range(1.0f, 2.0f), 1.39027083f);
+  EXPECT_EQ(ints, (std::vector<int>{15, 73, 71, 74, 45, 64, 42, 53}));
+  EXPECT_FLOAT_EQ(rng().value(), 0.939482331f);
+  EXPECT_FLOAT_EQ(rng().Range(1.0f, 2.0f), 1.13168204f);
 }
 
 TEST_F(RandomTest, QueuedDrawsComeFirstAsTheyStand) {
@@ -94,7 +94,7 @@ TEST_F(RandomTest, QueuedDrawsComeFirstAsTheyStand) {
   // Then the generator again, untouched by the queued draws.
   std::vector<int> after;
   for (int i = 0; i < 8; ++i) after.push_back(rng().Range(0, 100));
-  EXPECT_EQ(after, (std::vector<int>{75, 63, 75, 13, 90, 9, 57, 37}));
+  EXPECT_EQ(after, (std::vector<int>{15, 73, 71, 74, 45, 64, 42, 53}));
 
   rng().push_int(1);
   rng().clear_queued();

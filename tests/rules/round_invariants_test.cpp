@@ -127,7 +127,7 @@ TEST_F(RoundInvariants, RobotPlaySignature) {
   uint64_t signature = 14695981039346656037ull;
   int lowPlayRounds = 0;
   PlayRounds(200, pictures_, signature, lowPlayRounds);
-  EXPECT_EQ(signature, 15039930679114965042ull) << "robot-play signature is now " << signature;
+  EXPECT_EQ(signature, 16990619936120564456ull) << "robot-play signature is now " << signature;
 }
 
 }  // namespace

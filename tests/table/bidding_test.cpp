@@ -99,6 +99,7 @@ TEST_F(Bidding, ANilBidCountsOnceShowsNilAndTheLockDropsASecondTap) {
   OpenTable(Varient::Quick, 1, 0, [] { eng::Random::instance().push_int(3); });
   ASSERT_TRUE(RunUntil([&] { return BidPanelOpen(); }, 10));
   const int nilBefore = gs_->myProfile.statistics->soloGameNil;
+  eng::Random::instance().push_float(2.0f);  // the next robot thinks its longest, so only one bid is seen below
   engine().tap(Need("Play/BidLayer/BidPanel/Bid0"));
   StepSeconds(0.2);
   engine().tap(Need("Play/BidLayer/BidPanel/Bid5"));  // within the 0.5 s lock

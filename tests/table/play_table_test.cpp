@@ -83,7 +83,7 @@ TEST_F(PlayTable, ContinueSeatsTheSamePlayersAndOnlyAWinIsSaved) {
     const int wonBefore = gs_->myProfile.statistics->soloGameWon;
     rounds_.clear();
     seen_round_ = -1;
-    ASSERT_TRUE(PlayToResult(RandomBid(), RandomCard()));
+    ASSERT_TRUE(PlayToResult(EstimateBid(), RobotCard()));
     CheckRounds();
     const bool won = gs_->myProfile.statistics->soloGameWon == wonBefore + 1;
     if (won) {

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bidding/BidSelectUI.h"
+#include "bidding/bid_estimate.h"
+#include "bidding/robot_rules.h"
 #include "headless/art.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -187,6 +189,33 @@ class TableFixture : public ::testing::Test {
   PlayPolicy RandomCard() {
     return [](const std::vector<CardCell*>& v) {
       return v[eng::Random::instance().Range(0, static_cast<int>(v.size()))];
+    };
+  }
+
+  // The user's seat played the robots' way: a player who wins now and then.
+  BidPolicy EstimateBid() {
+    return [] {
+      const int want = BidEstimate(PlayUI::Inst->PlayersData[0]->player_cards);
+      auto* b = BidSelectUI::Inst;
+      int best = 0;  // the nil button is always pressable
+      for (size_t i = 0; i < b->bidButtons.size(); ++i)
+        if (b->bidButtons[i]->interactable && b->bidValues[i] <= want) best = std::max(best, b->bidValues[i]);
+      return best;
+    };
+  }
+  PlayPolicy RobotCard() {
+    return [](const std::vector<CardCell*>& v) {
+      DistributUI* d = DistributUI::Inst;
+      PlayUI* ui = PlayUI::Inst;
+      auto me = std::make_shared<TableUserData>(*ui->PlayersData[0]);
+      me->player_cards.clear();
+      for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
+      std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
+      const CardPtr want = robot_rules::RobotChooseCard(
+          robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
+      auto it = std::find_if(v.begin(), v.end(), [&](CardCell* c) { return c->_card == want; });
+      EXPECT_NE(it, v.end()) << "the robot choice for the user's seat is not playable";
+      return it == v.end() ? v.front() : *it;
     };
   }
 
