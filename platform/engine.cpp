@@ -268,11 +268,12 @@ void Engine::frame() {
   const size_t nf = m.fresh.size();
   m.started_now.clear();
   for (size_t i = 0; i < nf; ++i) {
-    const Impl::Registered r = m.fresh[i];
-    if (!*r.alive || !r.b->enabled || !in_active_tree(r.b->node(), root)) continue;
-    r.b->started = true;
-    r.b->Start();
-    m.started_now.push_back(r);
+    // By index and without copying the entry: Start may attach more (and grow the list).
+    Behaviour* b = m.fresh[i].b;
+    if (!*m.fresh[i].alive || !b->enabled || !in_active_tree(b->node(), root)) continue;
+    b->started = true;
+    b->Start();
+    m.started_now.push_back(m.fresh[i]);
     m.dirty = true;  // once per behaviour: it sets itself up
   }
   if (!m.started_now.empty() || nf > 0) {
