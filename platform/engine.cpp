@@ -228,7 +228,7 @@ namespace {
 void collect_active(Node* n, std::vector<Behaviour*>& out) {
   if (!n->active_self() || n->destroyed()) return;
   for (auto& c : n->components())
-    if (Behaviour* b = c->as_behaviour()) out.push_back(b);
+    if (Behaviour* b = c->behaviour()) out.push_back(b);
   for (size_t i = 0; i < n->child_count(); ++i) collect_active(n->child(i), out);
 }
 
@@ -421,7 +421,7 @@ Behaviour* bubble(Node* n, F&& send) {
   for (; n; n = n->parent()) {
     if (n->destroyed()) return nullptr;
     for (size_t i = 0; i < n->components().size(); ++i) {
-      Behaviour* b = n->components()[i]->as_behaviour();
+      Behaviour* b = n->components()[i]->behaviour();
       if (b && b->alive() && b->enabled && n->active_in_hierarchy() && send(b)) return b;
     }
   }

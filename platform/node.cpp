@@ -42,7 +42,7 @@ float world_rotation(const Node* n) {
 void sync_enabled(Node* n) {
   const bool on = n->active_in_hierarchy();
   for (size_t i = 0; i < n->components().size(); ++i) {
-    Behaviour* b = n->components()[i]->as_behaviour();
+    Behaviour* b = n->components()[i]->behaviour();
     if (!b || !b->alive()) continue;
     if (on && b->awoken && b->enabled && !b->enable_sent) {
       b->enable_sent = true;
@@ -200,7 +200,7 @@ Node::~Node() {
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (!c->alive()) continue;
-      if (Behaviour* b = c->as_behaviour()) {
+      if (Behaviour* b = c->behaviour()) {
         if (b->awoken) b->OnDestroy();
         if (sched) sched->forget(b);
       }
@@ -410,7 +410,7 @@ void Node::attach(std::unique_ptr<Component> c) {
   c->node_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (Behaviour* b = raw->as_behaviour()) Engine::get().behaviour_attached(b);
+  if (Behaviour* b = raw->behaviour()) Engine::get().behaviour_attached(b);
 }
 
 void Node::on_hierarchy_active_changed(bool was_active) {
@@ -438,13 +438,13 @@ void Node::mark_destroyed() {
   // Indexes, not iterators: a callback may add components or children.
   for (Node* n : nodes)
     for (size_t i = 0; i < n->components_.size(); ++i)
-      if (Behaviour* b = n->components_[i]->as_behaviour(); b && b->enable_sent) {
+      if (Behaviour* b = n->components_[i]->behaviour(); b && b->enable_sent) {
         b->enable_sent = false;
         b->OnDisable();
       }
   for (Node* n : nodes)
     for (size_t i = 0; i < n->components_.size(); ++i)
-      if (Behaviour* b = n->components_[i]->as_behaviour(); b && b->awoken) b->OnDestroy();
+      if (Behaviour* b = n->components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
 
   // Only now drop what they own: OnDisable/OnDestroy may have scheduled more.
   Scheduler* sched = detail::engine_scheduler();
@@ -452,7 +452,7 @@ void Node::mark_destroyed() {
   const bool any_tweens = tw && tw->running() > 0;
   for (Node* n : nodes) {
     for (auto& c : n->components_) {
-      if (Behaviour* b = c->as_behaviour(); b && sched) sched->forget(b);
+      if (Behaviour* b = c->behaviour(); b && sched) sched->forget(b);
       *c->alive_ = false;
     }
     if (any_tweens) tw->stop(n);

@@ -45,6 +45,12 @@ class Component {
   bool alive() const { return *alive_; }
   const AliveToken& alive_token() const { return alive_; }
   virtual Behaviour* as_behaviour() { return nullptr; }
+  // The same answer without a virtual call: the engine asks it of every
+  // component it walks past.
+  Behaviour* behaviour() const { return behaviour_; }
+
+ protected:
+  Behaviour* behaviour_ = nullptr;  // set by Behaviour's constructor
 
  private:
   friend class Node;
@@ -143,7 +149,7 @@ class Node {
       if (typeid(*raw) == typeid(T)) return static_cast<T*>(raw);  // the usual case, without a cast
       // A behaviour type is looked for among behaviours only.
       if constexpr (std::is_base_of_v<Behaviour, T>)
-        if (!raw->as_behaviour()) continue;
+        if (!raw->behaviour()) continue;
       if (auto* t = dynamic_cast<T*>(raw)) return t;
     }
     return nullptr;
