@@ -403,9 +403,16 @@ namespace {
 
 // Topmost first: children from the last, each before its parent. `outer` maps the
 // parent's space to the canvas, so each node's transform is built once.
+// Not moved, scaled or turned against its parent: containers and layers mostly.
+bool identity_local(const Node& n) {
+  return n.local_position.x == 0 && n.local_position.y == 0 && n.rotation_z == 0 && n.local_scale.x == 1 &&
+         n.local_scale.y == 1;
+}
+
 Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
   if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
-  const detail::Affine world = outer.then_local(*n);
+  // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
+  const detail::Affine world = identity_local(*n) ? outer : outer.then_local(*n);
   for (size_t i = n->child_count(); i-- > 0;)
     if (Node* h = hit(n->child(i), p, world)) return h;
   if (!n->raycast) return nullptr;
