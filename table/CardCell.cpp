@@ -21,7 +21,10 @@ void CardCell::Awake() {
   if (!card_Btn) card_Btn = node()->get<eng::Button>();
   if (!_sound) _sound = node()->get<eng::SoundPlayer>();
   _clips = &kCardClips;
-  _card = std::make_shared<CARD>();
+  // Views share one blank card until SetCard binds their own: most deal flyers
+  // never get one, and nothing writes through a view that has none.
+  static const CardPtr blank = std::make_shared<CARD>();
+  _card = blank;
 }
 
 void CardCell::OnEnable() {
