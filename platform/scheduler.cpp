@@ -224,12 +224,9 @@ struct CurrentScheduler {
   Scheduler* outer;
 };
 
-Scheduler::Impl* Scheduler::impl() {
-  if (!impl_) impl_ = std::make_shared<Impl>();
+Scheduler::Impl* Scheduler::make_impl() {
+  impl_ = std::make_shared<Impl>();
   return impl_.get();
-}
-const Scheduler::Impl* Scheduler::impl() const {
-  return const_cast<Scheduler*>(this)->impl();
 }
 
 void Scheduler::set_clock(const Clock* clock) {

@@ -90,8 +90,10 @@ class Scheduler {
 
  private:
   struct Impl;
-  Impl* impl();
-  const Impl* impl() const;
+  // Every call goes through here: the check inline, the first creation out of line.
+  Impl* impl() { return impl_ ? impl_.get() : make_impl(); }
+  const Impl* impl() const { return const_cast<Scheduler*>(this)->impl(); }
+  Impl* make_impl();
   std::shared_ptr<Impl> impl_;
 };
 

@@ -313,8 +313,8 @@ struct Tweens::Impl {
   }
 };
 
-Tweens::Impl& Tweens::impl() {
-  if (!impl_) impl_ = std::make_shared<Impl>();
+Tweens::Impl& Tweens::make_impl() {
+  impl_ = std::make_shared<Impl>();
   return *impl_;
 }
 

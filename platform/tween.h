@@ -73,7 +73,8 @@ class Tweens {
  private:
   struct Impl;
   std::shared_ptr<Impl> impl_;
-  Impl& impl();
+  Impl& impl() { return impl_ ? *impl_ : make_impl(); }
+  Impl& make_impl();
 };
 
 }  // namespace eng
