@@ -146,7 +146,10 @@ class Node {
   T* get() const {
     for (auto& c : components_) {
       Component* raw = c.get();
-      if (typeid(*raw) == typeid(T)) return static_cast<T*>(raw);  // the usual case, without a cast
+      // The usual case, without a cast: the very type's own type_info (comparing
+      // the objects would compare names for every other type; the cast below
+      // still finds T should a type have two type_infos).
+      if (&typeid(*raw) == &typeid(T)) return static_cast<T*>(raw);
       // A behaviour type is looked for among behaviours only.
       if constexpr (std::is_base_of_v<Behaviour, T>)
         if (!raw->behaviour()) continue;
