@@ -164,11 +164,12 @@ struct Tween {
   float vfrom = 0, vto = 0;
   double start = 0;  // clock time the motion begins (creation + delay)
   double time = 1;
+  double end_at = 1;  // start + time (at least start), set with them
   Ease ease = Ease::easeOutExpo;
   std::function<void(float)> onupdate;
   std::function<void()> oncomplete;
 
-  double end() const { return start + std::max(0.0, time); }
+  double end() const { return end_at; }
 
   bool target_gone() const { return has_target && (target_alive.expired() || target->destroyed()); }
 
@@ -203,11 +204,13 @@ struct Tween {
   // Sets the value for fraction t (0..1 of the time); returns the ValueTo value.
   // The curve is read once for all three components.
   float apply(double t) {
-    const bool exact_end = t >= 1 && ease != Ease::punch;
-    const double f = exact_end ? 1.0 : curve(ease, std::clamp(t, 0.0, 1.0));
-    auto at = [&](float a, float b) {
-      return exact_end ? b : static_cast<float>(a + (static_cast<double>(b) - a) * f);
-    };
+    if (t >= 1 && ease != Ease::punch) {  // the exact end, whatever rounding the curve has
+      if (kind == Kind::Value) return vto;
+      write(to);
+      return 0;
+    }
+    const double f = curve(ease, std::clamp(t, 0.0, 1.0));
+    auto at = [f](float a, float b) { return static_cast<float>(a + (static_cast<double>(b) - a) * f); };
     if (kind == Kind::Value) return at(vfrom, vto);
     write({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)});
     return 0;
@@ -287,6 +290,7 @@ struct Tweens::Impl {
     t.oncomplete = std::move(a.oncomplete);
     t.time = a.time ? seconds(*a.time) : 1.0;
     t.start = now + seconds(a.delay);
+    t.end_at = t.start + std::max(0.0, t.time);
     t.ease = a.easetype.value_or(Ease::easeOutExpo);
     if (static_cast<int>(t.ease) < 0 || static_cast<int>(t.ease) >= kEaseCount) t.ease = Ease::easeOutExpo;
     if (t.target) {
