@@ -2,8 +2,8 @@
 //
 // The loop runs a frame per display refresh while anything moves (tweens,
 // particles, toasts, a timed step due within a frame or two) and otherwise
-// sleeps in SDL_WaitEventTimeout until the next due call, an input event or
-// a 0.1 s tick (the user's-turn cue counts frames; the clock counts the
+// sleeps (EventWait: poll() on the display connection) until the next due
+// call, an input event or a 0.1 s tick (the user's-turn cue counts frames; the clock counts the
 // display frames that passed while asleep, so the cue keeps its rhythm).
 // A frame is drawn only when the visible state of the tree changed.
 //
@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop/art.h"
+#include "desktop/event_wait.h"
 #include "desktop/input.h"
 #include "desktop/renderer.h"
 #include "desktop/sound.h"
@@ -260,9 +261,15 @@ int RunDesktop(const DesktopOptions& options) {
     }
   };
 
+  EventWait events(window);
   while (!quit) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    events.pump();
+    bool handled = false;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      handle(e);
+      handled = true;
+    }
     if (quit) break;
     clk->begin_frame();
     engine.frame();
@@ -309,7 +316,7 @@ int RunDesktop(const DesktopOptions& options) {
       last_trim = clk->frame();
     }
     double wait = busy ? (drew && vsync ? 0 : clk->period()) : std::min(kIdleTick, due - engine.now());
-    if (wait > 0.0005 && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait * 1000)))) handle(e);
+    if (wait > 0.0005) events.wait(static_cast<int>(std::ceil(wait * 1000)), handled || drew || dirty);
   }
 
   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &ws.width, &ws.height);
