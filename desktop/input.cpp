@@ -6,6 +6,7 @@
 #include <string>
 
 #include "desktop/renderer.h"
+#include "lobby/AlertUI.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "table/CardCell.h"
@@ -54,9 +55,28 @@ void CollectButtons(Node* n, std::vector<Node*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) CollectButtons(n->child(i), out);
 }
 
+// On an alert, the button that declines (what the back key answers): the
+// first Enter must not land on "Leave".
+bool IsDecline(Node* b) {
+  for (Node* n = b->parent(); n; n = n->parent())
+    if (AlertUI* a = n->get<AlertUI>()) {
+      for (int i = 0; i < AlertUI::kButtonCount; ++i)
+        if (a->ButtonObjs[i] == b) {
+          const std::string code = AlertUI::ButtonCode(i);
+          return code == "no" || code == "gcancel";
+        }
+      return false;
+    }
+  return false;
+}
+
 bool IsCornerButton(const Node* n) {
   const std::string& nm = n->name();
   return nm == "BackBtn" || nm == "ScoreBtn" || nm == "SettingBtn";
+}
+
+bool Repeats(SDL_Keycode k) {
+  return k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_TAB;
 }
 
 }  // namespace
@@ -103,6 +123,9 @@ bool Input::handle(const SDL_Event& e) {
       return true;
     }
     case SDL_KEYDOWN:
+      // A held key repeats only where repeating means moving: a held Enter
+      // would press the button it just put the ring on.
+      if (e.key.repeat && !Repeats(e.key.keysym.sym)) return true;
       return key(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
     default:
       return false;
@@ -218,7 +241,13 @@ void Input::activate() {
     if (w) eng.tap(w.get());
     return;
   }
-  for (Node* b : ReachableButtons())
+  const std::vector<Node*> buttons = ReachableButtons();
+  for (Node* b : buttons)
+    if (IsDecline(b)) {
+      focus_ = b;
+      return;
+    }
+  for (Node* b : buttons)
     if (!IsCornerButton(b)) {
       focus_ = b;
       return;

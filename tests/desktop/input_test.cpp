@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/input.h"
+#include "lobby/AlertUI.h"
 #include "desktop/renderer.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -189,6 +190,26 @@ TEST_F(InputTest, TabCyclesReachableButtonsAndEnterPressesTheFocusedOne) {
   EXPECT_EQ(pressed[0], 1);
   EXPECT_EQ(pressed[1], 1);
   EXPECT_EQ(pressed[2], 0);
+}
+
+// On the leave alert the first Enter rings "Stay", and a held Enter (key
+// repeats) presses nothing: holding the key must never leave the table.
+TEST_F(InputTest, OnAnAlertEnterRingsTheDeclineAndAHeldEnterPressesNothing) {
+  AlertUI* alert = ShowAlert(eng::Engine::get().scene(), "Leave", "Leave the table?");
+  alert->ShowButton(1);
+  alert->ShowButton(2);
+  eng::Weak<Node> root = alert->node();
+  for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();  // opened
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_RETURN;
+  input->handle(e);
+  EXPECT_EQ(input->focus(), alert->ButtonObjs[2]);
+  e.key.repeat = 1;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(input->handle(e));
+  for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(input->focus(), alert->ButtonObjs[2]);
 }
 
 }  // namespace
