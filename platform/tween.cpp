@@ -266,11 +266,36 @@ struct Tweens::Impl {
   bool lazy_end_known = false;
   bool updating = false;
   size_t live = 0;  // tweens not yet dead
+  // Counts what next_stop() depends on changing: a tween made, killed or begun.
+  uint64_t changes = 0;
+  // next_stop()'s answer as the last update left the set (valid while `changes` is stop_at).
+  uint64_t stop_at = ~uint64_t{0};
+  double stop_e = INFINITY, stop_lazy = INFINITY;
 
   void kill(Tween& t) {
     if (t.dead) return;
     t.dead = true;
     --live;
+    ++changes;
+  }
+
+  void begin(Tween& t) {
+    t.begin();
+    ++changes;
+  }
+
+  // A tween still in its delay reads its start value on the frame the delay ends.
+  // That frame must run when something else may change the value meanwhile: a
+  // world move (the parents), any update callback, or another tween of the same
+  // kind on the same node.
+  bool start_matters(const Tween& t) const {
+    if (t.kind == Kind::Move && !t.islocal) return true;
+    for (const auto* v : {&list, &incoming})
+      for (const Tween& u : *v) {
+        if (&u == &t || u.dead) continue;
+        if (u.onupdate || (u.target == t.target && u.kind == t.kind)) return true;
+      }
+    return false;
   }
 
   // Seconds given as float (0.1f is 0.100000001...): read them to the microsecond so a
@@ -280,6 +305,7 @@ struct Tweens::Impl {
   // A new tween, built in place at the end of the running set (or of `incoming`).
   Tween& make(Kind kind, Node* target) {
     lazy_end_known = false;
+    ++changes;
     Tween& t = (updating ? incoming : list).emplace_back();
     t.kind = kind;
     t.target = target;
@@ -391,16 +417,31 @@ void Tweens::update(double now) {
     }
   } done_guard{m};
   m.finished.clear();
+  // On the way, what next_stop() will ask once the frame is done: the earliest
+  // ends of the tweens that go on, unless a callback changes the set meanwhile
+  // (`changes` then moves by more than this step's own kills and starts).
+  const uint64_t changes_before = m.changes;
+  uint64_t own = 0;
+  double ends_at[2] = {INFINITY, INFINITY};  // of the tweens that go on: [0] others, [1] lazy ones
+  bool waiting = false;                      // some tween is still in its delay
   // Indexes, and no growth of `list` while stepping: callbacks add to `incoming`.
   for (size_t i = 0; i < m.list.size(); ++i) {
     Tween& t = m.list[i];
     if (t.dead) continue;
     if (t.target_gone()) {
       m.kill(t);
+      ++own;
       continue;
     }
-    if (now + 1e-9 < t.start) continue;  // still in its delay
-    if (!t.begun) t.begin();
+    if (now + 1e-9 < t.start) {  // still in its delay
+      ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());
+      waiting |= !t.begun;
+      continue;
+    }
+    if (!t.begun) {
+      m.begin(t);
+      ++own;
+    }
     const double frac = t.time <= 0 ? 1.0 : std::clamp((now - t.start) / t.time, 0.0, 1.0);
     const bool ends = frac >= 1.0 || now + 1e-9 >= t.end();
     const float v = t.apply(ends ? 1.0 : frac);
@@ -408,17 +449,29 @@ void Tweens::update(double now) {
       t.onupdate(v);  // may stop or destroy anything, this tween included
       if (m.list[i].dead) continue;
     }
-    if (ends) m.finished.push_back(i);
+    if (ends)
+      m.finished.push_back(i);
+    else
+      ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());  // `list` does not grow meanwhile: t stands
   }
   // Completions after every value of this frame is set; each at most once.
   for (size_t k = 0; k < m.finished.size(); ++k) {
     Tween& t = m.list[m.finished[k]];
     if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
     m.kill(t);
+    ++own;
     if (t.target_gone()) continue;
     std::function<void()> done = std::move(t.oncomplete);
     if (done) done();
   }
+  if (m.changes - changes_before != own) return;  // a callback changed the set: next_stop() walks it
+  double stop = ends_at[0];
+  if (waiting)
+    for (const Tween& t : m.list)
+      if (!t.dead && !t.begun && t.start < stop && m.start_matters(t)) stop = t.start;
+  m.stop_e = stop;
+  m.stop_lazy = ends_at[1];
+  m.stop_at = m.changes;
 }
 
 size_t Tweens::running() const {
@@ -427,6 +480,12 @@ size_t Tweens::running() const {
 
 double Tweens::next_stop() const {
   if (!impl_) return INFINITY;
+  Impl& m = *impl_;
+  if (!m.updating && m.stop_at == m.changes) {  // nothing changed since the last update worked it out
+    m.lazy_end = m.stop_lazy;
+    m.lazy_end_known = true;
+    return m.stop_e;
+  }
   double e = INFINITY;
   double lazy = INFINITY;
   auto consider = [&](const Tween& t) {
@@ -436,22 +495,17 @@ double Tweens::next_stop() const {
     else
       lazy = std::min(lazy, t.end());
     if (t.begun || t.start >= e) return;
-    // Its start value is read on the frame its delay ends. That frame must run when
-    // something else may change the value meanwhile: a world move (the parents), any
-    // update callback, or another tween of the same kind on the same node.
-    bool stop = t.kind == Kind::Move && !t.islocal;
-    for (const auto* v : {&impl_->list, &impl_->incoming})
-      for (const Tween& u : *v) {
-        if (stop) break;
-        if (&u == &t || u.dead) continue;
-        stop = u.onupdate || (u.target == t.target && u.kind == t.kind);
-      }
-    if (stop) e = std::min(e, t.start);
+    if (m.start_matters(t)) e = std::min(e, t.start);
   };
-  for (auto& t : impl_->list) consider(t);
-  for (auto& t : impl_->incoming) consider(t);
-  impl_->lazy_end = lazy;
-  impl_->lazy_end_known = !impl_->updating;
+  for (auto& t : m.list) consider(t);
+  for (auto& t : m.incoming) consider(t);
+  m.lazy_end = lazy;
+  m.lazy_end_known = !m.updating;
+  if (!m.updating) {
+    m.stop_e = e;
+    m.stop_lazy = lazy;
+    m.stop_at = m.changes;
+  }
   return e;
 }
 
@@ -474,7 +528,7 @@ void Tweens::settle(double before) {
     Tween& t = m.list[i];
     m.kill(t);
     if (t.target_gone()) continue;
-    if (!t.begun) t.begin();
+    if (!t.begun) m.begin(t);
     t.apply(1.0);
   }
   // A tween still running on one of those nodes wrote over that end on the later
@@ -486,7 +540,7 @@ void Tweens::settle(double before) {
       return e.target == t.target && e.kind == t.kind;
     });
     if (!shares) continue;
-    if (!t.begun) t.begin();
+    if (!t.begun) m.begin(t);
     const double frac = t.time <= 0 ? 1.0 : std::clamp((before - t.start) / t.time, 0.0, 1.0);
     if (frac >= 1.0 || before + 1e-9 >= t.end()) continue;  // ends on a frame that runs
     t.apply(frac);
