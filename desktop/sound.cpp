@@ -214,9 +214,9 @@ void DesktopToasts::draw(Renderer& r, double now) {
   if (!pill || pill != Resources::find("UI/", "toast")) pill = Resources::find("UI/", "toast");
   const float font = 22;
   const float w = std::min(1000.f, r.text_width(*text, font, false) + 56);
-  const Vec2 at{0, -250};
-  if (pill) r.draw_sprite(*pill, at, {w, 54}, Color{1, 1, 1, a});
-  r.draw_text(*text, at, {w - 40, 44}, font, Color{1, 1, 1, a}, false);
+  const Vec2 at{0, kCentreY};
+  if (pill) r.draw_sprite(*pill, at, {w, kHeight}, Color{1, 1, 1, a});
+  r.draw_text(*text, at, {w - 40, kHeight - 6}, font, Color{1, 1, 1, a}, false);
 }
 
 // ---- Vibration ----

@@ -60,6 +60,10 @@ class DesktopToasts : public Toasts {
   // Something is showing or waiting at clock time now (keep drawing frames).
   bool busy(double now);
   void draw(Renderer& r, double now);
+  // Canvas height of the pill's centre: above the hand, so a hint about the
+  // cards never hides them.
+  static constexpr float kCentreY = -170;
+  static constexpr float kHeight = 48;  // the pill picture's own height: round ends, no stretch
   // The toast on screen at now and its opacity, for tests.
   const std::string* current(double now, float* alpha = nullptr);
 

@@ -271,15 +271,19 @@ TEST_F(TableScreens, ToastsShowOverTheTableAndFadeOut) {
   frame.renderer().add_overlay([&toasts](eng::desktop::Renderer& r, double now) { toasts.draw(r, now); });
   Bitmap shown = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
   if (const char* out = std::getenv("QUILLANE_SHOT_DIR")) eng::png::write_file(std::string(out) + "/toast.png", shown);
-  // A dark pill near the bottom with white text on it, over the hand's cards.
-  Rgb pill = Pixel(shown, 170, -250 + 16);
-  EXPECT_LT(pill.r, 60);
-  EXPECT_LT(std::abs(pill.r - pill.g) + std::abs(pill.g - pill.b), 24) << "a neutral grey";
-  EXPECT_GT(Count(shown, 0, -250, 300, 24, White), 150) << "the toast's text";
+  // A dark pill above the hand with white text on it, solid through its
+  // middle rows too (left of the text, where nothing else is drawn).
+  const float y = eng::desktop::DesktopToasts::kCentreY;
+  for (float dy : {-16.f, -2.f, 0.f, 2.f, 16.f}) {
+    Rgb pill = Pixel(shown, -202, y + dy);
+    EXPECT_LT(pill.r, 60) << dy;
+    EXPECT_LT(std::abs(pill.r - pill.g) + std::abs(pill.g - pill.b), 24) << "a neutral grey at " << dy;
+  }
+  EXPECT_GT(Count(shown, 0, y, 300, 24, White), 150) << "the toast's text";
   h->advance(t0 + 3.6 - eng::Engine::get().now());
   Bitmap gone = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
-  EXPECT_LT(Count(gone, 0, -250, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }),
-            Count(shown, 0, -250, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }) / 4)
+  EXPECT_LT(Count(gone, 0, y, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }),
+            Count(shown, 0, y, 300, 24, [](Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }) / 4)
       << "gone after 3.5 s";
 }
 
