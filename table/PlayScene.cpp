@@ -181,7 +181,9 @@ void BuildPlayScene(Node* scene_root) {
     chipTxt[s] = MakeText(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kGold);
     bidTxt[s] =
         MakeText(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
-    dealerTag[s] = MakeImage(seat, "Dealer", {100, 38, 0}, {34, 34}, "dealer");
+    // On the panel's top corner, clear of the name's letters, and inside the
+    // screen for the seats at its edges.
+    dealerTag[s] = MakeImage(seat, "Dealer", {102, 50, 0}, {34, 34}, "dealer");
     dealerTag[s]->node()->local_scale = {0, 0, 0};
   }
 
@@ -208,7 +210,8 @@ void BuildPlayScene(Node* scene_root) {
   // Start banner.
   Node* banner = MakeImage(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
   banner->local_scale = {1, 0, 1};
-  eng::Text* bannerTxt = MakeText(banner, "Text", {0, 0, 0}, {540, 70}, "", 32, eng::Color::white(), true);
+  // Kept to the ribbon's body, clear of its folded ends.
+  eng::Text* bannerTxt = MakeText(banner, "Text", {0, 3, 0}, {430, 60}, "", 28, eng::Color::white(), true);
 
   // Bid bubbles.
   std::array<Node*, 4> bubbles{};
