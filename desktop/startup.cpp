@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
+#include "lobby/Preloader.h"
 #include "services/DeviceIdentity.h"
 #include "table/AppHooks.h"
 #include "table/GS.h"
@@ -37,6 +38,8 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   RegisterPlayScene();
   GS::CreateGameState(nullptr);
   Engine::get().frame();  // GS starts: pictures, profile, roster
+  // The first scene's loading overlay: what the window shows while the table loads.
+  BuildPreloader(Engine::get().scene());
   if (options.open_table) OpenClassicTable();
 }
 

@@ -1,16 +1,26 @@
-// Loading overlay stand-in: the overlay is built with the launch screens.
-// Until then Inst stays null and callers skip it.
+// The loading overlay: a dim layer over the whole scene that takes every tap,
+// with a turning coin, shown while a scene or a platform request loads. One
+// per scene; loading another scene removes it and the next one starts hidden.
 #pragma once
 #include "platform/behaviour.h"
+#include "platform/node.h"
 
 class Preloader : public eng::Behaviour {
  public:
   static inline Preloader* Inst = nullptr;
 
-  void Awake() override { Inst = this; }
-  void OnDestroy() override {
-    if (Inst == this) Inst = nullptr;
-  }
-  // Shows or hides the overlay.
-  virtual void PreloaderOnOff(bool /*isOn*/) {}
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+  // Shows or hides the overlay; an overlay nobody hides goes by itself after 15 s.
+  virtual void PreloaderOnOff(bool isOn);
+
+ private:
+  eng::Node* child = nullptr;  // the visible overlay: the preloader's first child
+  eng::Node* coin_ = nullptr;
+  double shownAt_ = 0;
 };
+
+// The overlay template: a "Preloader" node over the whole canvas under
+// parent, hidden, with its controller.
+eng::Node* BuildPreloader(eng::Node* parent);

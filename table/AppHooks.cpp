@@ -1,6 +1,7 @@
 // Scene requests that may name a screen this program was built without.
 #include "table/AppHooks.h"
 
+#include "lobby/Preloader.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "table/GS.h"
@@ -17,5 +18,7 @@ void AppHooks::LoadSceneOrReport(const std::string& scene) {
     return;
   }
   eng::log::info("scene \"" + scene + "\" is not part of this program");
+  // Nothing is coming: the screen stays, so its loading overlay must not block it.
+  if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(false);
   if (OnSceneMissing) OnSceneMissing(scene);
 }

@@ -7,6 +7,7 @@
 
 #include "bidding/BidSelectUI.h"
 #include "lobby/AlertUI.h"
+#include "lobby/Preloader.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -366,6 +367,9 @@ void BuildPlayScene(Node* scene_root) {
     seats[s]->blocks_pointer = false;
     bubbles[s]->blocks_pointer = false;
   }
+
+  // The loading overlay, over everything: the next table or the lobby loads under it.
+  BuildPreloader(scene_root);
 }
 
 void RegisterPlayScene() {

@@ -1,0 +1,75 @@
+// The loading overlay.
+#include "lobby/Preloader.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/scheduler.h"
+#include "platform/sprite.h"
+
+namespace {
+
+constexpr double kAutoOffSeconds = 15;
+constexpr double kFlipsPerSecond = 1.25;  // the coin's half turns
+
+}  // namespace
+
+void Preloader::Awake() {
+  Inst = this;
+  child = node()->child_count() > 0 ? node()->child(0) : nullptr;
+  if (child) {
+    coin_ = child->find("Coin");
+    child->set_active(false);
+  }
+  node()->local_scale = {0, 0, 0};
+}
+
+void Preloader::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void Preloader::Update() {
+  if (!coin_ || !child || !child->active_self()) return;
+  // A coin turning about its upright axis: its width follows the cosine.
+  const double t = eng::Engine::get().now() - shownAt_;
+  const float w = static_cast<float>(std::cos(t * kFlipsPerSecond * std::numbers::pi));
+  coin_->local_scale = {std::fabs(w) < 0.06f ? 0.06f : std::fabs(w), 1, 1};
+}
+
+void Preloader::PreloaderOnOff(bool isOn) {
+  eng::scheduler().cancel_invoke(this);
+  node()->set_as_last_sibling();
+  node()->local_scale = isOn ? eng::Vec3{1, 1, 1} : eng::Vec3{0, 0, 0};
+  if (child) child->set_active(isOn);
+  if (isOn) {
+    shownAt_ = eng::Engine::get().now();
+    eng::scheduler().invoke(this, kAutoOffSeconds, [this] { PreloaderOnOff(false); });
+  }
+}
+
+eng::Node* BuildPreloader(eng::Node* parent) {
+  eng::Node* root = parent->create_child("Preloader");
+  root->size = {eng::kCanvasWidth, eng::kCanvasHeight};
+  eng::Node* overlay = root->create_child("Overlay");
+  overlay->size = root->size;
+  overlay->raycast = true;  // a blocking overlay: nothing beneath takes a tap
+  auto* dim = overlay->add<eng::ImageView>();
+  dim->sprite = eng::Resources::find("UI/", "white");
+  dim->tint = {0.02f, 0.03f, 0.05f, 0.78f};
+  eng::Node* coin = overlay->create_child("Coin");
+  coin->local_position = {0, 16, 0};
+  coin->size = {72, 72};
+  coin->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "coin");
+  eng::Node* label = overlay->create_child("Text");
+  label->local_position = {0, -50, 0};
+  label->size = {400, 40};
+  auto* text = label->add<eng::Text>();
+  text->text = "Loading...";
+  text->font_size = 24;
+  text->bold = true;
+  text->color = eng::Color::rgba8(255, 214, 92);
+  root->add<Preloader>();
+  return root;
+}
