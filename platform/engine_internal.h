@@ -3,6 +3,7 @@
 // when an engine exists (a node may outlive it at shutdown).
 #pragma once
 #include <cmath>
+#include <cstdint>
 
 #include "platform/node.h"
 
@@ -51,6 +52,15 @@ struct Affine {
     return true;
   }
 };
+
+// std::llround for |x| < 2^62, without the library call (the scheduler and the
+// tweens round times on every step): the integer part, one further from zero
+// when the fraction is at least a half. Every step is exact, so is the result.
+inline int64_t round_half_away(double x) {
+  const auto whole = static_cast<int64_t>(x);  // towards zero
+  const double fraction = x - static_cast<double>(whole);
+  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
+}
 
 // A destroyed node still in a parent's child list, freed at the end of the frame.
 void defer_free(Node* n);

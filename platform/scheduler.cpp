@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 #include "platform/files.h"
 
 namespace eng {
@@ -30,7 +31,7 @@ int64_t to_tick(double seconds) {
   const double t = seconds * kTicksPerSecond;
   if (t >= static_cast<double>(kMaxTick)) return kMaxTick;
   if (t <= -static_cast<double>(kMaxTick)) return -kMaxTick;
-  return std::llround(t);
+  return detail::round_half_away(t);
 }
 
 double clean_delay(double d) {

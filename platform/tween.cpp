@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/engine_internal.h"
 
 namespace eng {
 
@@ -300,7 +301,11 @@ struct Tweens::Impl {
 
   // Seconds given as float (0.1f is 0.100000001...): read them to the microsecond so a
   // 0.1 s tween ends on frame 6, as 0.1 s of frames does.
-  static double seconds(float s) { return s > 0 ? std::round(static_cast<double>(s) * 1e6) / 1e6 : 0.0; }
+  static double seconds(float s) {
+    if (!(s > 0)) return 0.0;
+    const double us = static_cast<double>(s) * 1e6;
+    return (us < 4e18 ? static_cast<double>(detail::round_half_away(us)) : std::round(us)) / 1e6;
+  }
 
   // A new tween, built in place at the end of the running set (or of `incoming`).
   Tween& make(Kind kind, Node* target) {
