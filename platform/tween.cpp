@@ -429,16 +429,20 @@ void Tweens::update(double now) {
   uint64_t own = 0;
   double ends_at[2] = {INFINITY, INFINITY};  // of the tweens that go on: [0] others, [1] lazy ones
   bool waiting = false;                      // some tween is still in its delay
-  // Indexes, and no growth of `list` while stepping: callbacks add to `incoming`.
-  for (size_t i = 0; i < m.list.size(); ++i) {
-    Tween& t = m.list[i];
+  // No growth of `list` while stepping (callbacks add to `incoming`, and it is
+  // compacted only after the step), so its storage stays put meanwhile.
+  Tween* const running = m.list.data();
+  const size_t count = m.list.size();
+  const double now_late = now + 1e-9;  // within a tick of a time counts as at it
+  for (size_t i = 0; i < count; ++i) {
+    Tween& t = running[i];
     if (t.dead) continue;
     if (t.target_gone()) {
       m.kill(t);
       ++own;
       continue;
     }
-    if (now + 1e-9 < t.start) {  // still in its delay
+    if (now_late < t.start) {  // still in its delay
       ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());
       waiting |= !t.begun;
       continue;
@@ -448,16 +452,16 @@ void Tweens::update(double now) {
       ++own;
     }
     const double frac = t.time <= 0 ? 1.0 : std::clamp((now - t.start) / t.time, 0.0, 1.0);
-    const bool ends = frac >= 1.0 || now + 1e-9 >= t.end();
+    const bool ends = frac >= 1.0 || now_late >= t.end();
     const float v = t.apply(ends ? 1.0 : frac);
     if (t.kind == Kind::Value && t.onupdate) {
       t.onupdate(v);  // may stop or destroy anything, this tween included
-      if (m.list[i].dead) continue;
+      if (t.dead) continue;
     }
     if (ends)
       m.finished.push_back(i);
     else
-      ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());  // `list` does not grow meanwhile: t stands
+      ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());
   }
   // Completions after every value of this frame is set; each at most once.
   for (size_t k = 0; k < m.finished.size(); ++k) {
