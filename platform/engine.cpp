@@ -413,8 +413,11 @@ Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
   if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
   // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
   const detail::Affine world = identity_local(*n) ? outer : outer.then_local(*n);
-  for (size_t i = n->child_count(); i-- > 0;)
-    if (Node* h = hit(n->child(i), p, world)) return h;
+  // A hit test changes nothing, so the child list stays put while we walk it.
+  const auto& kids = n->children();
+  const std::unique_ptr<Node>* const first = kids.data();
+  for (size_t i = kids.size(); i-- > 0;)
+    if (Node* h = hit(first[i].get(), p, world)) return h;
   if (!n->raycast) return nullptr;
   detail::Affine inv;
   if (!world.invert(inv)) return nullptr;
