@@ -1,6 +1,9 @@
 // Chip amounts, display names, colour texts and picture addresses.
 #include "table/text_helpers.h"
 
+#include <array>
+#include <cstdint>
+
 #include "platform/files.h"
 #include "table/numfmt.h"
 
@@ -61,19 +64,43 @@ std::string FilterTxt(const std::string& str) {
   return first + " " + str.substr(secondStart, CharLength(str, secondStart)) + ".";
 }
 
+namespace {
+
+// The card views re-tint from colour texts at every turn: each character's
+// digit value (-1 for none) and each byte's share of 255 (as rgba8 makes it),
+// worked out once.
+struct HexTables {
+  std::array<int8_t, 256> digit;
+  std::array<float, 256> fraction;
+  HexTables() {
+    for (int i = 0; i < 256; ++i) {
+      digit[i] = static_cast<int8_t>(HexDigit(static_cast<char>(i)));
+      fraction[i] = static_cast<uint8_t>(i) / 255.f;
+    }
+  }
+};
+const HexTables& Hex() {
+  static const HexTables tables;  // on first use: safe from other files' static set-up
+  return tables;
+}
+
+}  // namespace
+
 eng::Color HexToColor(const std::string& hex) {
-  uint8_t bytes[4];
+  const HexTables& t = Hex();
+  float c[4];
   bool ok = hex.size() >= 8;
   for (int k = 0; ok && k < 4; ++k) {
-    int hi = HexDigit(hex[2 * k]), lo = HexDigit(hex[2 * k + 1]);
+    const int hi = t.digit[static_cast<unsigned char>(hex[2 * k])];
+    const int lo = t.digit[static_cast<unsigned char>(hex[2 * k + 1])];
     ok = hi >= 0 && lo >= 0;
-    bytes[k] = static_cast<uint8_t>(hi * 16 + lo);
+    c[k] = t.fraction[static_cast<uint8_t>(hi * 16 + lo)];
   }
   if (!ok) {
     eng::log::warn("Something Wrong with parse string to Hex !!");
     return eng::Color::white();
   }
-  return eng::Color::rgba8(bytes[0], bytes[1], bytes[2], bytes[3]);
+  return {c[0], c[1], c[2], c[3]};
 }
 
 std::string getStringifyURl(const std::string& url) {
