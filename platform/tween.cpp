@@ -149,6 +149,10 @@ double curve(Ease e, double t) {
 enum class Kind : uint8_t { Scale, Move, Value };
 
 struct Tween {
+  // Every member has its initialiser: a new tween is built member by member,
+  // not zeroed whole first (value-initialising the plain struct did that).
+  Tween(Kind k, Node* t) noexcept : kind(k), target(t) {}
+
   Kind kind;
   Node* target = nullptr;
   std::weak_ptr<bool> target_alive;
@@ -311,10 +315,7 @@ struct Tweens::Impl {
   Tween& make(Kind kind, Node* target) {
     lazy_end_known = false;
     ++changes;
-    Tween& t = (updating ? incoming : list).emplace_back();
-    t.kind = kind;
-    t.target = target;
-    return t;
+    return (updating ? incoming : list).emplace_back(kind, target);
   }
 
   void add(Tween& t, TweenArgs& a, double now) {
