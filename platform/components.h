@@ -16,8 +16,13 @@ enum class TextAlign { Left, Center, Right };
 
 // A label. The text may hold <color=NAME>...</color> runs (NAME a colour name
 // such as blue or red, or #RRGGBB[AA]).
+// The components a screen makes by the hundred have constructors of their own:
+// every member has its initialiser, so add<T>() builds them member by member
+// instead of first zeroing the whole object (value-initialising a class with
+// an implicit constructor does that).
 class Text : public Component {
  public:
+  Text() {}
   std::string text;
   float font_size = 24;  // canvas units
   Color color = Color::white();
@@ -34,6 +39,7 @@ class Text : public Component {
 
 class ImageView : public Component {
  public:
+  ImageView() {}
   SpritePtr sprite;
   Color tint = Color::white();
   float fill_amount = 1;  // 0..1, fills from the left (horizontal) or bottom up
@@ -42,6 +48,7 @@ class ImageView : public Component {
 
 class Button : public Component {
  public:
+  Button() {}
   bool interactable = true;
   std::function<void()> on_click;
   // Runs on_click when interactable; returns whether it ran.
@@ -93,6 +100,7 @@ class ParticleEmitter : public Component {
 // Records what the game told it; the front end may turn it into motion.
 class Animator : public Component {
  public:
+  Animator() {}
   std::vector<std::string> triggers;  // every trigger set, in order
   std::map<std::string, int> ints;    // e.g. "R"
   std::map<std::string, float> floats;  // e.g. "speed"
@@ -104,6 +112,7 @@ class Animator : public Component {
 // Sound clips are named; the front end synthesises them. Headless it only records.
 class SoundPlayer : public Component {
  public:
+  SoundPlayer() {}
   bool mute = false;
   std::vector<std::string> played;  // clip names, in order
   void play(const std::string& clip);
