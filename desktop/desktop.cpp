@@ -3,8 +3,9 @@
 // The loop runs a frame per display refresh while anything moves (tweens,
 // particles, toasts, a timed step due within a frame or two) and otherwise
 // sleeps (EventWait: poll() on the display connection) until the next due
-// call, an input event or a 0.1 s tick (the user's-turn cue counts frames; the clock counts the
-// display frames that passed while asleep, so the cue keeps its rhythm).
+// call, an input event or a 0.1 s tick (the user's-turn cue counts frames;
+// the clock counts the display frames that passed while asleep, so the cue
+// keeps its rhythm).
 // A frame is drawn only when the visible state of the tree changed.
 //
 // Environment: QUILLANE_RENDERER=accelerated asks SDL for a GPU renderer;
@@ -279,16 +280,18 @@ int RunDesktop(const DesktopOptions& options) {
     const bool dirty = engine.take_dirty();
     bool drew = false;
     if (dirty || moving || force || input.focus() != last_focus) {
-      const uint64_t sig = Renderer::Signature(engine.root());
+      const uint64_t sig = renderer.signature(engine.root());
       if (force || moving || sig != last_sig || input.focus() != last_focus) {
         const double t0 = clk->now();
         renderer.draw(engine.root(), now);
         const double t1 = clk->now();
         SDL_RenderPresent(sdl);
         if (std::getenv("QUILLANE_TRACE_DRAWS"))
-          std::fprintf(stderr, "draw %.3f draw %.2f ms present %.2f ms sig=%d up=%d textures %zu, %zu kB\n", now,
-                       (t1 - t0) * 1e3, (clk->now() - t1) * 1e3, sig != last_sig, renderer.wants_redraw(),
-                       renderer.texture_count(), renderer.texture_bytes() / 1024);
+          std::fprintf(stderr,
+                       "draw %.3f draw %.2f ms present %.2f ms sig=%d up=%d reused=%d textures %zu, %zu kB\n",
+                       now, (t1 - t0) * 1e3, (clk->now() - t1) * 1e3, sig != last_sig,
+                       renderer.wants_redraw(), renderer.reused(), renderer.texture_count(),
+                       renderer.texture_bytes() / 1024);
         drew = true;
         last_sig = sig;
         last_focus = input.focus();

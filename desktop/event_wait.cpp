@@ -11,7 +11,9 @@ namespace {
 
 constexpr unsigned kPumpEveryMs = 500;  // sources the X connection does not show
 
-bool QueueEmpty() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0; }
+bool QueueEmpty() {
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0;
+}
 
 }  // namespace
 
@@ -19,7 +21,8 @@ EventWait::EventWait(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      info.info.x11.display)
     fd_ = ConnectionNumber(info.info.x11.display);
 #else
   (void)window;

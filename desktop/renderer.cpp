@@ -73,6 +73,7 @@ Viewport Viewport::fit(int w, int h) {
 Renderer::Renderer(SDL_Renderer* sdl) : sdl_(sdl), fonts_(&SharedFonts()) {
   SDL_RendererInfo info{};
   if (sdl_ && SDL_GetRendererInfo(sdl_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (sdl_ && software_) window_ = SDL_RenderGetWindow(sdl_);
   int w = 1280, h = 720;
   if (sdl_) SDL_GetRendererOutputSize(sdl_, &w, &h);
   vp_ = Viewport::fit(w, h);
@@ -84,7 +85,15 @@ Renderer::~Renderer() {
   for (auto& [k, t] : text_tex_) SDL_DestroyTexture(t.tex);
 }
 
-void Renderer::set_output_size(int w, int h) { vp_ = Viewport::fit(w, h); }
+uint32_t Renderer::TintKey(const Color& c) {
+  return static_cast<uint32_t>(U8(c.r)) << 24 | static_cast<uint32_t>(U8(c.g)) << 16 |
+         static_cast<uint32_t>(U8(c.b)) << 8 | U8(c.a);
+}
+
+void Renderer::set_output_size(int w, int h) {
+  vp_ = Viewport::fit(w, h);
+  shown_.valid = kept_.valid = false;
+}
 
 bool Renderer::animating(double now) const {
   for (auto& [pe, e] : emitters_)
@@ -94,6 +103,13 @@ bool Renderer::animating(double now) const {
 }
 
 void Renderer::draw(Node* root, double now) {
+  const bool fresh = sig_.fresh;
+  sig_.fresh = false;
+  reused_ = false;
+  if (window_ && fresh && try_reuse()) {
+    reused_ = true;
+    return;
+  }
   ++tick_;
   upgrade_pending_ = false;
   now_ = now;
@@ -103,9 +119,33 @@ void Renderer::draw(Node* root, double now) {
   SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
                 static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
   SDL_RenderSetClipRect(sdl_, &clip);
+  rec_ = window_ != nullptr;
+  rec_ok_ = true;
+  rec_draws_ = 0;
+  rec_bd_ = Backdrop{};
+  rec_clip_ = clip;
+  rec_rects_.clear();
   if (root) draw_node(root, Xf{}, 1.f);
+  in_overlay_ = true;
   for (auto& o : overlays_) o(*this, now);
+  in_overlay_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  if (rec_) {
+    // The frame can be told apart by its backdrop's tint only when the
+    // signature was taken with this backdrop's tint hashed apart.
+    rec_ = false;
+    shown_.valid =
+        rec_ok_ && rec_bd_.img && !upgrade_pending_ && fresh && sig_.found && sig_.img == rec_bd_.img;
+    shown_.bd = rec_bd_;
+    if (shown_.valid) {
+      shown_.rest = sig_.rest;
+      shown_.tint_color = sig_.tint;
+      shown_.tint = TintKey(sig_.tint);
+      shown_.clip = rec_clip_;
+      shown_.dst = rec_dst_;
+      shown_.rects.swap(rec_rects_);
+    }
+  }
   // Forget emitters that are gone.
   for (auto it = emitters_.begin(); it != emitters_.end();)
     it = it->second.alive.expired() || !*it->second.alive.lock() ? emitters_.erase(it) : std::next(it);
@@ -211,6 +251,7 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
       it->second.used = tick_;
       return &it->second;
     }
+    if (probe_) return nullptr;
     EnsureBitmap(s);
   }
   const Bitmap* bmp = s.bitmap.get();
@@ -224,6 +265,7 @@ Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
       ++level;
   const uint64_t key = s.id * 4 + level;
   auto it = sprite_tex_.find(key);
+  if (probe_ && (it == sprite_tex_.end() || it->second.source != bmp)) return nullptr;
   if (it != sprite_tex_.end() && it->second.source != bmp) {
     sprite_bytes_ -= it->second.bytes;
     SDL_DestroyTexture(it->second.tex);
@@ -270,6 +312,7 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
     it->second.used = tick_;
     return &it->second;
   }
+  if (probe_) return nullptr;  // a probe makes nothing
   if (!immediate_) {
     // Only a size and tint seen in two frames running are worth a copy: one
     // that changes every frame (a scale or fade) is drawn stretched instead.
@@ -327,12 +370,15 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
                     bool vertical, Color tint) {
   const Slice* slice = SliceOf(s);
   const bool rotated = std::fabs(angle) > 0.01;
+  if (probe_) ++probe_count_;
   if (!rotated && IsPlainWhite(s)) {  // dim layers and lines: no texture at all
+    if (probe_) return;
     fill = std::clamp(fill, 0.f, 1.f);
     SDL_FRect r{cx - w / 2, cy - h / 2, vertical ? w : w * fill, vertical ? h * fill : h};
     if (vertical) r.y += h * (1 - fill);
     SDL_SetRenderDrawBlendMode(sdl_, U8(tint.a) < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, U8(tint.r), U8(tint.g), U8(tint.b), U8(tint.a));
+    note(r.x, r.y, r.w, r.h);
     SDL_RenderFillRectF(sdl_, &r);
     return;
   }
@@ -344,20 +390,31 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
     const int W = static_cast<int>(std::lround(w + 2 * ox)), H = static_cast<int>(std::lround(h + 2 * oy));
     const int bx = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * w_scale_)) : 0;
     const int by = slice ? static_cast<int>(std::lround(slice->units * vp_.scale * h_scale_)) : 0;
-    const uint32_t key = static_cast<uint32_t>(U8(tint.r)) << 24 | static_cast<uint32_t>(U8(tint.g)) << 16 |
-                         static_cast<uint32_t>(U8(tint.b)) << 8 | U8(tint.a);
+    const uint32_t key = TintKey(tint);
     if (Tex* t = exact_texture(s, W, H, bx, by, key)) {
-      SDL_SetTextureColorMod(t->tex, 255, 255, 255);
-      SDL_SetTextureAlphaMod(t->tex, 255);
       SDL_BlendMode mode;
       SDL_GetTextureBlendMode(t->tex, &mode);
       const bool opaque = mode == SDL_BLENDMODE_NONE;
-      if (opaque && U8(tint.a) < 255) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
       SDL_Rect dst{static_cast<int>(std::lround(cx - W / 2.f)), static_cast<int>(std::lround(cy - H / 2.f)), W, H};
+      const bool plain_copy = !flip && opaque && U8(tint.a) == 255;
+      if (probe_) {
+        probe_tex_ = plain_copy ? t : nullptr;
+        probe_dst_ = dst;
+        return;
+      }
+      SDL_SetTextureColorMod(t->tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(t->tex, 255);
+      if (opaque && U8(tint.a) < 255) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
+      note(static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(W), static_cast<float>(H),
+           plain_copy);
       if (flip) SDL_RenderCopyEx(sdl_, t->tex, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
       else SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
       return;
     }
+  }
+  if (probe_) {
+    probe_tex_ = nullptr;
+    return;
   }
   Tex* t = sprite_texture(s, w, h);
   if (!t) return;
@@ -383,7 +440,10 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
         SDL_Rect src{static_cast<int>(sxs[i]), static_cast<int>(sys[j]), static_cast<int>(sxs[i + 1] - sxs[i]),
                      static_cast<int>(sys[j + 1] - sys[j])};
         SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
-        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+        if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
+          note(dst.x, dst.y, dst.w, dst.h);
+          SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+        }
       }
   } else {
     SDL_Rect src{0, 0, t->w, t->h};
@@ -402,17 +462,23 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
         dst.w = w * fill;
       }
     }
-    if (rotated || flip)
+    if (rotated || flip) {
+      const float box[4] = {dst.x, dst.y, dst.w, dst.h};
+      note_rotated(box, centre.x, centre.y);
       SDL_RenderCopyExF(sdl_, t->tex, &src, &dst, angle, &centre, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    else
+    } else {
+      note(dst.x, dst.y, dst.w, dst.h);
       SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
+    }
   }
   if (opaque && tint.a < 0.998f) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_NONE);
 }
 
-void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, float opacity) {
+void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, float opacity,
+                          const Color& img_tint) {
   if (!img.sprite) return;
-  const float alpha = img.tint.a * opacity;
+  cur_ = Backdrop{&n, &img, x, opacity};
+  const float alpha = img_tint.a * opacity;
   if (alpha <= 0.002f || img.fill_amount <= 0) return;
   const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
   const float w = n.size.x * ux * vp_.scale, h = n.size.y * uy * vp_.scale;
@@ -425,10 +491,11 @@ void Renderer::draw_image(const ImageView& img, const Node& n, const Xf& x, floa
     if (Sprite* sh = CardShadow())
       blit(*sh, cx + 1.5f * ux * vp_.scale, cy + 3.f * uy * vp_.scale, w, h, 0, false, 1, false,
            Color{1, 1, 1, 0.42f * alpha});
-  Color tint = img.tint;
+  Color tint = img_tint;
   tint.a = alpha;
   blit(*img.sprite, cx, cy, w, h, angle, flip, img.fill_amount, img.fill_vertical, tint);
   w_scale_ = h_scale_ = 1;
+  cur_ = Backdrop{};
 }
 
 Renderer::Tex* Renderer::text_texture(const std::string& text, int px, bool bold, Color ink) {
@@ -552,9 +619,12 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
       SDL_SetTextureAlphaMod(t->tex, U8(a));
       if (std::fabs(k - 1) < 1e-3f) {
         SDL_Rect dst{static_cast<int>(std::lround(x0 + p.x)), static_cast<int>(std::lround(top + i * skip)), t->w, t->h};
+        note(static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+             static_cast<float>(dst.h));
         SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
       } else {
         SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
+        note(dst.x, dst.y, dst.w, dst.h);
         SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
       }
     }
@@ -607,6 +677,7 @@ void Renderer::draw_particles(ParticleEmitter& pe, const Node& n, const Xf& x, f
   if (e.parts.empty()) return;
   if (!sparkle_) sparkle_ = Resources::find("UI/", "sparkle");
   if (!sparkle_) return;
+  rec_ok_ = false;  // sparkles move with the clock, not with the tree
   for (auto& p : e.parts) {
     float t = static_cast<float>(now_ - p.born);
     if (t < 0) continue;
@@ -657,7 +728,14 @@ struct Hasher {
   }
 };
 
-void HashNode(const Node* n, Hasher& h) {
+// The backdrop whose tint is hashed apart, and what the walk found of it.
+struct Apart {
+  const ImageView* img = nullptr;
+  bool found = false;
+  Color tint;
+};
+
+void HashNode(const Node* n, Hasher& h, Apart* apart) {
   if (!n->active_self() || n->destroyed()) return;
   h.put(n);
   h.put(n->local_position);
@@ -670,7 +748,12 @@ void HashNode(const Node* n, Hasher& h) {
     if (auto* img = dynamic_cast<const ImageView*>(c.get())) {
       h.put(img->sprite.get());
       if (img->sprite) h.put(img->sprite->bitmap.get());
-      h.put(img->tint);
+      if (apart && img == apart->img) {
+        apart->found = true;
+        apart->tint = img->tint;
+      } else {
+        h.put(img->tint);
+      }
       h.put(img->fill_amount);
     } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
       h.add(t->text.data(), t->text.size());
@@ -683,14 +766,29 @@ void HashNode(const Node* n, Hasher& h) {
       h.put(pe->plays);
     }
   }
-  for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h);
+  for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h, apart);
 }
 
 }  // namespace
 
 uint64_t Renderer::Signature(Node* root) {
   Hasher h;
-  if (root) HashNode(root, h);
+  if (root) HashNode(root, h, nullptr);
+  return h.h;
+}
+
+uint64_t Renderer::signature(Node* root) {
+  Hasher h;
+  Apart apart;
+  apart.img = shown_.bd.img;
+  if (root) HashNode(root, h, &apart);
+  sig_.fresh = true;
+  sig_.found = apart.found;
+  sig_.img = apart.found ? apart.img : nullptr;
+  sig_.rest = h.h;
+  sig_.tint = apart.tint;
+  h.put(apart.found);
+  h.put(apart.tint);
   return h.h;
 }
 

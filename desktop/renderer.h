@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL_rect.h>
+
 #include "platform/components.h"
 #include "platform/node.h"
 #include "platform/sprite.h"
@@ -24,6 +26,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Window;
 
 namespace eng::desktop {
 
@@ -73,6 +76,12 @@ class Renderer {
 
   // A hash of everything drawn: equal signatures draw the same frame.
   static uint64_t Signature(Node* root);
+  // The same for the window's loop, with the tint of the last frame's
+  // backdrop hashed apart, so that the next draw() can tell a frame that
+  // differs from the shown one only by that tint.
+  uint64_t signature(Node* root);
+  // The last draw() put back a frame kept from before instead of drawing.
+  bool reused() const { return reused_; }
 
   size_t texture_bytes() const { return sprite_bytes_ + text_bytes_; }
   size_t texture_count() const { return sprite_tex_.size() + sized_tex_.size() + text_tex_.size(); }
@@ -119,7 +128,10 @@ class Renderer {
   };
 
   void draw_node(Node* n, const Xf& parent, float opacity);
-  void draw_image(const ImageView& img, const Node& n, const Xf& xf, float opacity);
+  void draw_image(const ImageView& img, const Node& n, const Xf& xf, float opacity) {
+    draw_image(img, n, xf, opacity, img.tint);
+  }
+  void draw_image(const ImageView& img, const Node& n, const Xf& xf, float opacity, const Color& tint);
   void draw_text_component(const Text& t, const Node& n, const Xf& xf, float opacity);
   void draw_particles(ParticleEmitter& pe, const Node& n, const Xf& xf, float opacity);
   // Lines of runs centred on (cx, cy) pixels, wrapped at box_w pixels; the
@@ -140,6 +152,86 @@ class Renderer {
   Tex* text_texture(const std::string& text, int px, bool bold, Color ink);
   const Layout& layout(const std::vector<Text::Run>& runs, int px, bool bold, int wrap_px);
   void trim_caches();
+
+  // ---- Reuse of the window's frames when only the backdrop's tint changes ----
+  // The table blinks by tinting the picture that fills the canvas under
+  // everything else. A frame whose first draw is such a picture (opaque,
+  // unscaled, unblended) is recorded with the rectangles of every later draw
+  // (the cover). When the next frame differs only by the backdrop's tint,
+  // the cover's pixels are kept aside and the frame is drawn; when the tint
+  // then goes back, the two covers trade places in the window's pixels and
+  // the rest is copied from the backdrop's picture: a copy of the frame's
+  // pixels instead of drawing it, and a third of a frame kept, not a whole one.
+  struct Backdrop {
+    const Node* node = nullptr;
+    const ImageView* img = nullptr;
+    Xf xf;
+    float opacity = 1;
+  };
+  struct Run {
+    int x0, x1;  // [x0, x1) pixels of the cover in a row
+    bool trade;  // false: the same in both frames, left as it is
+  };
+  struct Spans {
+    std::vector<uint32_t> first;  // per row of the clip: index of its first run
+    std::vector<Run> runs;        // rows in order, left to right
+    size_t pixels = 0;            // kept pixels: those of the runs traded
+    bool compact = false;         // runs the same in both frames found and dropped
+  };
+  struct Shown {  // the frame in the window
+    bool valid = false;
+    uint64_t rest = 0;  // signature without the backdrop's tint
+    uint32_t tint = 0;  // the backdrop's tint, RGBA8
+    Color tint_color;
+    Backdrop bd;
+    SDL_Rect clip{}, dst{};
+    std::vector<SDL_Rect> rects;  // the cover, clipped
+  };
+  struct Kept {  // the cover of a frame with the same rest and another tint
+    bool valid = false;
+    uint64_t rest = 0;
+    uint32_t tint = 0;
+    Color tint_color;
+    std::vector<SDL_Rect> rects;
+    Spans spans;
+    uint32_t high = 0;  // what the window's format puts in the top byte of a copied texel
+    std::vector<uint32_t> pixels;
+  };
+  struct SigNote {
+    bool fresh = false, found = false;
+    const ImageView* img = nullptr;
+    uint64_t rest = 0;
+    Color tint;
+  };
+  // Records the rectangle of a draw call of a recorded frame; backdrop_ok:
+  // the call copies an opaque texture unscaled and unblended.
+  void note(float x, float y, float w, float h, bool backdrop_ok = false);
+  void note_rotated(const float* dst, float cx, float cy);
+  bool try_reuse();
+  bool keep_cover();
+  bool trade_covers();
+  // With both frames at hand: pixels the tints do not change leave the trade.
+  static void Compact(Spans& sp, const SDL_Rect& clip, uint8_t* out, int pitch, uint32_t* keep);
+  // The backdrop's texture at tint, and where it is drawn; null if it is not
+  // ready to be copied as it is.
+  Tex* probe_backdrop(const Color& tint, SDL_Rect* dst);
+  static uint32_t TintKey(const Color& c);  // RGBA8
+  static void BuildSpans(const std::vector<SDL_Rect>& rects, const SDL_Rect& clip, Spans* out);
+
+  SDL_Window* window_ = nullptr;  // software drawing into a window: frames may be reused
+  bool reused_ = false;
+  SigNote sig_;
+  Shown shown_;
+  Kept kept_;
+  bool rec_ = false, rec_ok_ = false, in_overlay_ = false;
+  int rec_draws_ = 0;
+  Backdrop rec_bd_, cur_;
+  SDL_Rect rec_clip_{}, rec_dst_{};
+  std::vector<SDL_Rect> rec_rects_;
+  bool probe_ = false;
+  int probe_count_ = 0;
+  Tex* probe_tex_ = nullptr;
+  SDL_Rect probe_dst_{};
 
   SDL_Renderer* sdl_;
   FontCache* fonts_;
