@@ -225,6 +225,7 @@ int RunDesktop(const DesktopOptions& options) {
   bool force = true, first = true;
   Node* last_focus = nullptr;
   uint64_t last_trim = 0;
+  double frame_due = 0;  // wall time the current busy frame was due; 0 while calm
 
   auto handle = [&](const SDL_Event& e) {
     switch (e.type) {
@@ -241,7 +242,9 @@ int RunDesktop(const DesktopOptions& options) {
         force = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11) {
+        if (e.key.repeat && (e.key.keysym.sym == SDLK_F11 || e.key.keysym.sym == SDLK_F12)) {
+          break;  // a held key toggles or shoots once
+        } else if (e.key.keysym.sym == SDLK_F11) {
           ws.fullscreen = !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
           SDL_SetWindowFullscreen(window, ws.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
           SaveWindowSettings(settings_file, ws);
@@ -273,6 +276,10 @@ int RunDesktop(const DesktopOptions& options) {
     }
     if (quit) break;
     clk->begin_frame();
+    // Busy frames keep to a fixed rhythm: each is due one period after the
+    // last was due (not after the last one's work ended), unless it is late.
+    const double frame_start = clk->now();
+    if (frame_due == 0 || frame_start - frame_due > clk->period()) frame_due = frame_start;
     engine.frame();
     sound.update(!GS::Inst || GS::Inst->isSoundOn);
     const double now = engine.now();
@@ -318,8 +325,16 @@ int RunDesktop(const DesktopOptions& options) {
       malloc_trim(0);
       last_trim = clk->frame();
     }
-    double wait = busy ? (drew && vsync ? 0 : clk->period()) : std::min(kIdleTick, due - engine.now());
-    if (wait > 0.0005) events.wait(static_cast<int>(std::ceil(wait * 1000)), handled || drew || dirty);
+    double wait;
+    if (busy) {
+      frame_due += clk->period();
+      wait = drew && vsync ? 0 : frame_due - clk->now();
+    } else {
+      frame_due = 0;
+      wait = std::min(kIdleTick, due - engine.now());
+    }
+    if (wait > 0.0005)
+      events.wait(static_cast<int>(busy ? std::floor(wait * 1000) : std::ceil(wait * 1000)), handled || drew || dirty);
   }
 
   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &ws.width, &ws.height);
