@@ -478,6 +478,15 @@ bool EnsureBitmap(Sprite& s) {
   return true;
 }
 
+void FinishRefinedArt() {
+  Registry& g = Reg();
+  while (!g.refine.empty()) {
+    Pending job = std::move(g.refine.front());
+    g.refine.pop_front();
+    if (auto sp = job.sprite.lock()) sp->bitmap = std::make_shared<Bitmap>(job.draw());
+  }
+}
+
 int WarmUpArt(double budget_seconds) {
   using Clock = std::chrono::steady_clock;
   Registry& g = Reg();

@@ -33,6 +33,9 @@ bool EnsureBitmap(Sprite& s);
 // Draws pending pictures for about budget seconds; returns how many remain.
 int WarmUpArt(double budget_seconds);
 int PendingArt();
+// Draws now the finer versions still owed for pictures first drawn coarse
+// (a saved picture shows what the window shows after its first second).
+void FinishRefinedArt();
 // Lets go of the pixels of a large picture only the renderer shows (the
 // felt) once it has a texture; EnsureBitmap draws it again when needed.
 // True when it let go.

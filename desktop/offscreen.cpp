@@ -71,6 +71,7 @@ bool Screenshot(const std::string& file, std::string* error) {
     if (error) *error = frame->error();
     return false;
   }
+  FinishRefinedArt();
   Engine& e = Engine::get();
   Bitmap b = frame->capture(e.root(), e.now());
   if (!png::write_file(file, b)) {
