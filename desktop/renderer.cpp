@@ -634,13 +634,29 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
 void Renderer::draw_text_component(const Text& t, const Node& n, const Xf& x, float opacity) {
   if (t.text.empty()) return;
   const float ux = std::hypot(x.a, x.b), uy = std::hypot(x.c, x.d);
-  const float font_px = t.font_size * uy * vp_.scale;
+  float font_px = t.font_size * uy * vp_.scale;
+  const float box_w = n.size.x * ux * vp_.scale;
+  const std::vector<Text::Run> runs = t.runs();
   // Settled text renders at its exact size; text being scaled renders at
   // coarse steps and is stretched, so an animation does not make a texture a frame.
-  int px = static_cast<int>(std::lround(font_px));
-  if (std::fabs(uy - 1) > 0.02f && font_px > 8) px = std::max(8, static_cast<int>(std::lround(font_px / 4)) * 4);
-  draw_text_block(t.runs(), vp_.to_px_x(x.tx), vp_.to_px_y(x.ty), n.size.x * ux * vp_.scale, font_px, px, t.bold,
-                  t.align, opacity);
+  const auto size_px = [&](float f) {
+    int px = static_cast<int>(std::lround(f));
+    if (std::fabs(uy - 1) > 0.02f && f > 8) px = std::max(8, static_cast<int>(std::lround(f / 4)) * 4);
+    return px;
+  };
+  int px = size_px(font_px);
+  // A one-line label (a name, a number) that is wider than its box is set
+  // smaller to fit, down to 60 %, rather than wrapped out of the box.
+  if (px >= 2 && box_w > 4 && t.text.find('\n') == std::string::npos) {
+    const Layout& one = layout(runs, px, t.bold, 0);
+    const float k = font_px / px;
+    const float width = one.lines.empty() ? 0 : one.lines[0].width * k;
+    if (width > box_w && n.size.y * uy * vp_.scale < 2 * one.line_skip * k) {
+      font_px *= std::max(0.6f, box_w / width);
+      px = size_px(font_px);
+    }
+  }
+  draw_text_block(runs, vp_.to_px_x(x.tx), vp_.to_px_y(x.ty), box_w, font_px, px, t.bold, t.align, opacity);
 }
 
 void Renderer::draw_particles(ParticleEmitter& pe, const Node& n, const Xf& x, float opacity) {
