@@ -1,6 +1,7 @@
 // The loading overlay.
 #include "lobby/Preloader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,15 +15,27 @@ namespace {
 constexpr double kAutoOffSeconds = 15;
 constexpr double kFlipsPerSecond = 1.25;  // the coin's half turns
 
+// Turns the coin while the overlay shows; hidden, it has no frames to run.
+class TurningCoin : public eng::Behaviour {
+ public:
+  void OnEnable() override { shownAt_ = eng::Engine::get().now(); }
+  void Update() override {
+    // A coin turning about its upright axis: its width follows the cosine.
+    const double t = eng::Engine::get().now() - shownAt_;
+    const float w = std::fabs(static_cast<float>(std::cos(t * kFlipsPerSecond * std::numbers::pi)));
+    node()->local_scale = {std::max(w, 0.06f), 1, 1};
+  }
+
+ private:
+  double shownAt_ = 0;
+};
+
 }  // namespace
 
 void Preloader::Awake() {
   Inst = this;
   child = node()->child_count() > 0 ? node()->child(0) : nullptr;
-  if (child) {
-    coin_ = child->find("Coin");
-    child->set_active(false);
-  }
+  if (child) child->set_active(false);
   node()->local_scale = {0, 0, 0};
 }
 
@@ -30,23 +43,12 @@ void Preloader::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
 
-void Preloader::Update() {
-  if (!coin_ || !child || !child->active_self()) return;
-  // A coin turning about its upright axis: its width follows the cosine.
-  const double t = eng::Engine::get().now() - shownAt_;
-  const float w = static_cast<float>(std::cos(t * kFlipsPerSecond * std::numbers::pi));
-  coin_->local_scale = {std::fabs(w) < 0.06f ? 0.06f : std::fabs(w), 1, 1};
-}
-
 void Preloader::PreloaderOnOff(bool isOn) {
   eng::scheduler().cancel_invoke(this);
   node()->set_as_last_sibling();
   node()->local_scale = isOn ? eng::Vec3{1, 1, 1} : eng::Vec3{0, 0, 0};
   if (child) child->set_active(isOn);
-  if (isOn) {
-    shownAt_ = eng::Engine::get().now();
-    eng::scheduler().invoke(this, kAutoOffSeconds, [this] { PreloaderOnOff(false); });
-  }
+  if (isOn) eng::scheduler().invoke(this, kAutoOffSeconds, [this] { PreloaderOnOff(false); });
 }
 
 eng::Node* BuildPreloader(eng::Node* parent) {
@@ -62,6 +64,7 @@ eng::Node* BuildPreloader(eng::Node* parent) {
   coin->local_position = {0, 16, 0};
   coin->size = {72, 72};
   coin->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "coin");
+  coin->add<TurningCoin>();
   eng::Node* label = overlay->create_child("Text");
   label->local_position = {0, -50, 0};
   label->size = {400, 40};

@@ -11,14 +11,11 @@ class Preloader : public eng::Behaviour {
 
   void Awake() override;
   void OnDestroy() override;
-  void Update() override;
   // Shows or hides the overlay; an overlay nobody hides goes by itself after 15 s.
   virtual void PreloaderOnOff(bool isOn);
 
  private:
   eng::Node* child = nullptr;  // the visible overlay: the preloader's first child
-  eng::Node* coin_ = nullptr;
-  double shownAt_ = 0;
 };
 
 // The overlay template: a "Preloader" node over the whole canvas under
