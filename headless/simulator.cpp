@@ -131,17 +131,6 @@ class TablePlayer {
     return out;
   }
 
-  // The robots' own choice for seat 0, shown the hand the user still holds.
-  static CardPtr robot_choice() {
-    DistributUI* d = DistributUI::Inst;
-    PlayUI* ui = PlayUI::Inst;
-    auto me = std::make_shared<TableUserData>(*ui->PlayersData[0]);
-    me->player_cards.clear();
-    for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
-    std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
-    return robot_rules::RobotChooseCard(
-        robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
-  }
 
   void play() {
     if (!DistributUI::Inst || !PlayUI::Inst || PlayUI::Inst->PlayersData.size() != 4)
@@ -151,7 +140,7 @@ class TablePlayer {
     CardCell* pick = can.front();
     switch (config_.policy) {
       case UserPolicy::Robot: {
-        CardPtr want = robot_choice();
+        CardPtr want = UserSeatRobotChoice();
         auto it = std::find_if(can.begin(), can.end(), [&](CardCell* c) { return c->_card == want; });
         if (it == can.end()) return void(fail("the robot choice for seat 0 is not a playable card"));
         pick = *it;
@@ -203,6 +192,17 @@ class TablePlayer {
 };
 
 }  // namespace
+
+CardPtr UserSeatRobotChoice() {
+  DistributUI* d = DistributUI::Inst;
+  PlayUI* ui = PlayUI::Inst;
+  if (!d || !ui || ui->PlayersData.size() != 4) return nullptr;
+  auto me = std::make_shared<TableUserData>(*ui->PlayersData[0]);
+  me->player_cards.clear();
+  for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
+  std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
+  return robot_rules::RobotChooseCard(robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
+}
 
 SimConfig SimConfigFrom(const AppOptions& o) {
   SimConfig c;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "headless/options.h"
+#include "table/records.h"
 
 namespace eng {
 
@@ -39,6 +40,10 @@ struct SimConfig {
 };
 
 SimConfig SimConfigFrom(const AppOptions& options);
+
+// The robots' own card choice for the user's seat on the table now, shown the
+// hand the user still holds (the robot policy's play); null without a table.
+CardPtr UserSeatRobotChoice();
 
 // The game started headless for simulation (one at a time, like Harness).
 // Without a data folder it works in a temporary one of its own, removed at

@@ -19,8 +19,8 @@
 
 #include "bidding/BidSelectUI.h"
 #include "bidding/bid_estimate.h"
-#include "bidding/robot_rules.h"
 #include "headless/art.h"
+#include "headless/simulator.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
@@ -205,14 +205,7 @@ class TableFixture : public ::testing::Test {
   }
   PlayPolicy RobotCard() {
     return [](const std::vector<CardCell*>& v) {
-      DistributUI* d = DistributUI::Inst;
-      PlayUI* ui = PlayUI::Inst;
-      auto me = std::make_shared<TableUserData>(*ui->PlayersData[0]);
-      me->player_cards.clear();
-      for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
-      std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
-      const CardPtr want = robot_rules::RobotChooseCard(
-          robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
+      const CardPtr want = eng::UserSeatRobotChoice();
       auto it = std::find_if(v.begin(), v.end(), [&](CardCell* c) { return c->_card == want; });
       EXPECT_NE(it, v.end()) << "the robot choice for the user's seat is not playable";
       return it == v.end() ? v.front() : *it;
