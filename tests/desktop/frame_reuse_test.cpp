@@ -118,8 +118,10 @@ TEST_P(WindowFrames, BlinkFramesPutBackEqualTheFullDrawsAndOtherChangesAreDrawn)
   std::map<uint64_t, std::vector<uint8_t>> drawn;  // full draws by signature
   std::set<uint64_t> shown;
   int reused = 0, full = 0;
-  // Two seconds for the art to settle (the felt is refined in idle frames),
-  // then six of blinking.
+  // The felt's finer drawing, which the window makes in idle frames, is made
+  // now: on a loaded machine a time-boxed warm-up could still owe it after the
+  // two seconds of settling. Then six seconds of blinking.
+  eng::desktop::FinishRefinedArt();
   for (int f = 0; f < 8 * 60; ++f) {
     h->advance_frames(1);
     if (!Frame()) {
