@@ -201,6 +201,20 @@ int RunDesktop(const DesktopOptions& options) {
   so.history = options.history;
   so.art_scale = std::clamp(out_h / kCanvasHeight, 1.f, 2.f);
   so.toasts = toasts;
+  const bool exit_after_first = std::getenv("QUILLANE_EXIT_AFTER_FIRST_FRAME") != nullptr;
+  // The first frame is the loading overlay, drawn before the profile and the
+  // table load, so the window shows something at once.
+  so.first_frame = [&] {
+    renderer.draw(Engine::get().root(), Engine::get().now());
+    SDL_RenderPresent(sdl);
+    log::info(fmt::format("desktop: first frame {:.1f} ms after exec", SinceExecMs()));
+    if (exit_after_first) {
+      timespec wall{};
+      clock_gettime(CLOCK_REALTIME, &wall);
+      std::printf("first frame %.1f ms after exec (wall %.6f)\n", SinceExecMs(), wall.tv_sec + wall.tv_nsec * 1e-9);
+      quit = true;
+    }
+  };
   StartGame(std::move(clock), so, [&quit](const std::string&) { quit = true; });
 
   mark("game");
@@ -220,7 +234,6 @@ int RunDesktop(const DesktopOptions& options) {
   renderer.add_overlay([toasts](Renderer& r, double now) { toasts->draw(r, now); });
 
   Engine& engine = Engine::get();
-  const bool exit_after_first = std::getenv("QUILLANE_EXIT_AFTER_FIRST_FRAME") != nullptr;
   uint64_t last_sig = 0;
   bool force = true, first = true;
   Node* last_focus = nullptr;
@@ -303,15 +316,8 @@ int RunDesktop(const DesktopOptions& options) {
         last_sig = sig;
         last_focus = input.focus();
         force = false;
-        if (first) {
+        if (first) {  // the first frame of the loop: the window is up, the devices may open
           first = false;
-          log::info(fmt::format("desktop: first frame {:.1f} ms after exec", SinceExecMs()));
-          if (exit_after_first) {
-            timespec wall{};
-            clock_gettime(CLOCK_REALTIME, &wall);
-            std::printf("first frame %.1f ms after exec (wall %.6f)\n", SinceExecMs(), wall.tv_sec + wall.tv_nsec * 1e-9);
-            break;
-          }
           sound.open();
           if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             log::info(std::string("desktop: no game controllers: ") + SDL_GetError());

@@ -4,12 +4,12 @@
 #include "desktop/art.h"
 #include "desktop/sound.h"
 #include "headless/runner.h"
+#include "lobby/Preloader.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
-#include "lobby/Preloader.h"
 #include "services/DeviceIdentity.h"
 #include "table/AppHooks.h"
 #include "table/GS.h"
@@ -31,6 +31,13 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   Services::install(set);
   Resources::clear();
   RegisterArt(options.art_scale);
+  // The first scene's loading overlay: what the window shows while the game
+  // state and then the table load.
+  BuildPreloader(Engine::get().scene());
+  if (options.first_frame) {
+    if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
+    options.first_frame();
+  }
   PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
   if (!options.history.empty() && !HandHistory::Open(options.history))
     log::warn("desktop: cannot open the hand history " + options.history);
@@ -38,8 +45,6 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   RegisterPlayScene();
   GS::CreateGameState(nullptr);
   Engine::get().frame();  // GS starts: pictures, profile, roster
-  // The first scene's loading overlay: what the window shows while the table loads.
-  BuildPreloader(Engine::get().scene());
   if (options.open_table) OpenClassicTable();
 }
 

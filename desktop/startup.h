@@ -20,6 +20,9 @@ struct StartupOptions {
   float art_scale = 1;       // pixels per canvas unit of the generated art
   std::shared_ptr<Toasts> toasts;  // null: a DesktopToasts
   bool open_table = true;
+  // Called once the first scene shows its loading overlay, before the store
+  // and the game state load: where a window draws its first frame.
+  std::function<void()> first_frame;
 };
 
 // Paths must be set. on_scene_missing runs when the game asks for a screen
