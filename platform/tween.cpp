@@ -6,6 +6,7 @@
 #include "platform/tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -146,6 +147,24 @@ double curve(Ease e, double t) {
   return t;
 }
 
+// The last curve read, per thread: a card's move and its scale mostly start
+// together and last as long, so the next tween asks for the very same point.
+struct LastCurve {
+  Ease ease = Ease::linear;
+  uint64_t t_bits = 0;
+  double f = 0;
+  bool valid = false;
+};
+thread_local LastCurve t_last_curve;
+
+double curve_once(Ease e, double t) {
+  LastCurve& m = t_last_curve;
+  const auto bits = std::bit_cast<uint64_t>(t);
+  if (m.valid && m.ease == e && m.t_bits == bits) return m.f;
+  m = {e, bits, curve(e, t), true};
+  return m.f;
+}
+
 enum class Kind : uint8_t { Scale, Move, Value };
 
 struct Tween {
@@ -214,7 +233,7 @@ struct Tween {
       write(to);
       return 0;
     }
-    const double f = curve(ease, std::clamp(t, 0.0, 1.0));
+    const double f = curve_once(ease, std::clamp(t, 0.0, 1.0));
     auto at = [f](float a, float b) { return static_cast<float>(a + (static_cast<double>(b) - a) * f); };
     if (kind == Kind::Value) return at(vfrom, vto);
     write({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)});
