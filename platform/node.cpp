@@ -184,7 +184,7 @@ AliveToken make_alive_token() {
 }
 
 Component::~Component() {
-  *alive_ = false;
+  mark_dead();
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {
@@ -204,7 +204,7 @@ Node::~Node() {
         if (b->awoken) b->OnDestroy();
         if (sched) sched->forget(b);
       }
-      *c->alive_ = false;
+      c->mark_dead();
     }
   }
   detail::node_freed(this);
@@ -453,7 +453,7 @@ void Node::mark_destroyed() {
   for (Node* n : nodes) {
     for (auto& c : n->components_) {
       if (Behaviour* b = c->behaviour(); b && sched) sched->forget(b);
-      *c->alive_ = false;
+      c->mark_dead();
     }
     if (any_tweens) tw->stop(n);
     *n->alive_ = false;

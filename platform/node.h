@@ -34,6 +34,21 @@ namespace detail {
 // frees hundreds of card views, each a node and five components.
 void* small_alloc(size_t bytes);
 void small_free(void* p, size_t bytes) noexcept;
+
+// The same blocks for the child and component lists every node keeps.
+template <class T>
+struct SmallAllocator {
+  using value_type = T;
+  SmallAllocator() = default;
+  template <class U>
+  SmallAllocator(const SmallAllocator<U>&) noexcept {}  // NOLINT
+  T* allocate(size_t n) { return static_cast<T*>(small_alloc(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { small_free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const SmallAllocator<U>&) const noexcept {
+    return true;
+  }
+};
 }  // namespace detail
 
 class Component {
@@ -42,8 +57,16 @@ class Component {
   static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
   static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
   Node* node() const { return node_; }
-  bool alive() const { return *alive_; }
-  const AliveToken& alive_token() const { return alive_; }
+  bool alive() const { return alive_flag_; }
+  // Made on the first request: most components (a card view's picture,
+  // animator, button, sound) are never watched by a weak reference.
+  const AliveToken& alive_token() const {
+    if (!alive_) {
+      alive_ = make_alive_token();
+      *alive_ = alive_flag_;
+    }
+    return alive_;
+  }
   virtual Behaviour* as_behaviour() { return nullptr; }
   // The same answer without a virtual call: the engine asks it of every
   // component it walks past.
@@ -54,8 +77,13 @@ class Component {
 
  private:
   friend class Node;
+  void mark_dead() {
+    alive_flag_ = false;
+    if (alive_) *alive_ = false;
+  }
   Node* node_ = nullptr;
-  AliveToken alive_ = make_alive_token();
+  bool alive_flag_ = true;
+  mutable AliveToken alive_;
 };
 
 // A pointer that reads as null once its object is destroyed.
@@ -78,6 +106,8 @@ using Prefab = std::function<Node*(Node* parent)>;
 
 class Node {
  public:
+  using Children = std::vector<std::unique_ptr<Node>, detail::SmallAllocator<std::unique_ptr<Node>>>;
+  using Components = std::vector<std::unique_ptr<Component>, detail::SmallAllocator<std::unique_ptr<Component>>>;
   explicit Node(std::string name);
   ~Node();
   static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
@@ -88,7 +118,7 @@ class Node {
   const std::string& name() const { return name_; }
   void set_name(std::string name) { name_ = std::move(name); }
   Node* parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+  const Children& children() const { return children_; }
   Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
   size_t child_count() const { return children_.size(); }
 
@@ -164,7 +194,7 @@ class Node {
       if (auto* t = ch->get_in_children<T>()) return t;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const Components& components() const { return components_; }
 
   // Deferred destruction, see the file comment.
   void destroy();
@@ -180,8 +210,8 @@ class Node {
  private:
   std::string name_;
   Node* parent_ = nullptr;
-  std::vector<std::unique_ptr<Node>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  Children children_;
+  Components components_;
   bool active_ = true;
   bool destroyed_ = false;
   AliveToken alive_ = make_alive_token();
