@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -40,6 +41,15 @@ DecimalDigits ToDigits(double v, int precision) {
   if (v == 0) return d;
   const double a = std::fabs(v);
   char buf[64];
+  if (precision >= 15 && a < 1e15 && a == std::floor(a)) {
+    // A whole number of at most 15 digits (chips, boots, counts): every digit
+    // is exact, so it is read off the integer, not two scientific texts.
+    char* end = std::to_chars(buf, buf + sizeof buf, static_cast<uint64_t>(a)).ptr;
+    d.scale = static_cast<int>(end - buf);
+    while (end > buf && end[-1] == '0') --end;
+    d.digits.assign(buf, end);
+    return d;
+  }
   auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision);
   std::string_view more(buf, res.ptr - buf);  // one digit past the wanted ones
   if (more[more.find('e') - 1] == '5') {
