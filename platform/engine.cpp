@@ -409,18 +409,32 @@ bool identity_local(const Node& n) {
          n.local_scale.y == 1;
 }
 
+// The pointer can reach into the node and its subtree at all.
+bool open_to_pointer(const Node* n) {
+  return n->active_self() && !n->destroyed() && n->blocks_pointer;
+}
+
+// n is open to the pointer; children are checked before the call, as most
+// that are shut (hidden panels and glows) are leaves or whole closed subtrees.
 Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
-  if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
   // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
-  const detail::Affine world = identity_local(*n) ? outer : outer.then_local(*n);
+  detail::Affine own;
+  const detail::Affine* world = &outer;
+  if (!identity_local(*n)) {
+    own = outer.then_local(*n);
+    world = &own;
+  }
   // A hit test changes nothing, so the child list stays put while we walk it.
   const auto& kids = n->children();
   const std::unique_ptr<Node>* const first = kids.data();
-  for (size_t i = kids.size(); i-- > 0;)
-    if (Node* h = hit(first[i].get(), p, world)) return h;
+  for (size_t i = kids.size(); i-- > 0;) {
+    Node* c = first[i].get();
+    if (!open_to_pointer(c)) continue;
+    if (Node* h = hit(c, p, *world)) return h;
+  }
   if (!n->raycast) return nullptr;
   detail::Affine inv;
-  if (!world.invert(inv)) return nullptr;
+  if (!world->invert(inv)) return nullptr;
   const Vec2 l = inv.apply(p);
   return std::fabs(l.x) <= n->size.x * 0.5f && std::fabs(l.y) <= n->size.y * 0.5f ? n : nullptr;
 }
@@ -446,7 +460,8 @@ Vec2 centre(Node* n) {
 }  // namespace
 
 Node* Engine::hit_test(Vec2 p) {
-  return hit(impl_->root.get(), p, detail::Affine{});
+  Node* root = impl_->root.get();
+  return open_to_pointer(root) ? hit(root, p, detail::Affine{}) : nullptr;
 }
 
 void Engine::pointer_down(Vec2 p, int id) {
