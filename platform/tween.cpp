@@ -594,17 +594,17 @@ void Tweens::clear() {
   if (!impl_->updating) impl_->compact();
 }
 
-void TweenService::ScaleTo(Node* target, TweenArgs args) {
+void TweenService::ScaleTo(Node* target, TweenArgs&& args) {
   Engine& e = Engine::get();
   e.tweens().add_scale(target, std::move(args), e.now());
 }
 
-void TweenService::MoveTo(Node* target, TweenArgs args) {
+void TweenService::MoveTo(Node* target, TweenArgs&& args) {
   Engine& e = Engine::get();
   e.tweens().add_move(target, std::move(args), e.now());
 }
 
-void TweenService::ValueTo(Node* target, TweenArgs args) {
+void TweenService::ValueTo(Node* target, TweenArgs&& args) {
   Engine& e = Engine::get();
   e.tweens().add_value(target, std::move(args), e.now());
 }

@@ -39,9 +39,13 @@ struct TweenArgs {
 
 class TweenService {
  public:
-  static void ScaleTo(Node* target, TweenArgs args);
-  static void MoveTo(Node* target, TweenArgs args);
-  static void ValueTo(Node* target, TweenArgs args);
+  // Arguments built for the call are taken over; kept ones are copied.
+  static void ScaleTo(Node* target, TweenArgs&& args);
+  static void MoveTo(Node* target, TweenArgs&& args);
+  static void ValueTo(Node* target, TweenArgs&& args);
+  static void ScaleTo(Node* target, const TweenArgs& args) { ScaleTo(target, TweenArgs(args)); }
+  static void MoveTo(Node* target, const TweenArgs& args) { MoveTo(target, TweenArgs(args)); }
+  static void ValueTo(Node* target, const TweenArgs& args) { ValueTo(target, TweenArgs(args)); }
   static void Stop(Node* target);
   static bool IsTweening(const Node* target);
 };
