@@ -98,12 +98,15 @@ class ParticleEmitter : public Component {
 };
 
 // Records what the game told it; the front end may turn it into motion.
+// Every card view has one: its lists take the small blocks nodes use.
 class Animator : public Component {
  public:
+  template <class V>
+  using Named = std::map<std::string, V, std::less<>, detail::SmallAllocator<std::pair<const std::string, V>>>;
   Animator() {}
-  std::vector<std::string> triggers;  // every trigger set, in order
-  std::map<std::string, int> ints;    // e.g. "R"
-  std::map<std::string, float> floats;  // e.g. "speed"
+  std::vector<std::string, detail::SmallAllocator<std::string>> triggers;  // every trigger set, in order
+  Named<int> ints;      // e.g. "R"
+  Named<float> floats;  // e.g. "speed"
   void set_trigger(const std::string& name) { triggers.push_back(name); }
   void set_integer(const std::string& name, int v) { ints[name] = v; }
   void set_float(const std::string& name, float v) { floats[name] = v; }
