@@ -115,9 +115,10 @@ class Animator : public Component {
 // Sound clips are named; the front end synthesises them. Headless it only records.
 class SoundPlayer : public Component {
  public:
+  using Clips = std::vector<std::string, detail::SmallAllocator<std::string>>;
   SoundPlayer() {}
   bool mute = false;
-  std::vector<std::string> played;  // clip names, in order
+  Clips played;  // clip names, in order (small blocks: every card view has a player)
   void play(const std::string& clip);
 };
 

@@ -110,7 +110,7 @@ TEST_F(GSTest, SoundEffectsFollowTheSoundToggle) {
   gs->PlaySFX(9);  // no such clip: logged, nothing played
   gs->isSoundOn = false;
   gs->PlaySFX(1);
-  EXPECT_EQ(gs->SFX->played, (std::vector<std::string>{"sfx0", "sfx2"}));
+  EXPECT_EQ(gs->SFX->played, (eng::SoundPlayer::Clips{"sfx0", "sfx2"}));
 }
 
 TEST_F(GSTest, CoinToastComesAfterItsWaitWithTheCoinSound) {
@@ -122,7 +122,7 @@ TEST_F(GSTest, CoinToastComesAfterItsWaitWithTheCoinSound) {
   ASSERT_EQ(toasts_->shown.size(), 1u);
   EXPECT_EQ(toasts_->shown[0].first, "2000 coins added to your account.");
   EXPECT_EQ(toasts_->shown[0].second, 2);
-  EXPECT_EQ(gs->SFX->played, (std::vector<std::string>{"sfx2"}));
+  EXPECT_EQ(gs->SFX->played, (eng::SoundPlayer::Clips{"sfx2"}));
 
   gs->ShowToastMsg("You do not enough coin to continue !", 2);
   EXPECT_EQ(toasts_->shown.back().first, "You do not enough coin to continue !");

@@ -114,7 +114,7 @@ TEST(SoundPlayer, RecordsAlwaysAndForwardsUnlessMuted) {
   set_sound_sink(nullptr);
   p.mute = false;
   p.play("win");  // no sink: recorded only
-  EXPECT_EQ(p.played, (std::vector<std::string>{"deal", "throw", "win"}));
+  EXPECT_EQ(p.played, (SoundPlayer::Clips{"deal", "throw", "win"}));
   EXPECT_EQ(heard, std::vector<std::string>{"deal"});
 }
 
