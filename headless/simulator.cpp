@@ -197,8 +197,13 @@ CardPtr UserSeatRobotChoice() {
   DistributUI* d = DistributUI::Inst;
   PlayUI* ui = PlayUI::Inst;
   if (!d || !ui || ui->PlayersData.size() != 4) return nullptr;
-  auto me = std::make_shared<TableUserData>(*ui->PlayersData[0]);
-  me->player_cards.clear();
+  // The seat as it is, but for the cards (they are the held ones below): set
+  // aside while it is copied, so they are not copied only to be dropped.
+  TableUserData& seat = *ui->PlayersData[0];
+  CardList dealt = std::move(seat.player_cards);
+  auto me = std::make_shared<TableUserData>(seat);
+  seat.player_cards = std::move(dealt);
+  me->player_cards.reserve(d->UserCards.size());
   for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
   std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
   return robot_rules::RobotChooseCard(robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
