@@ -2,6 +2,7 @@
 #include "desktop/sound.h"
 
 #include <SDL.h>
+#include <SDL_loadso.h>
 #include <SDL_mixer.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -66,6 +67,47 @@ struct Synth {
 
 }  // namespace
 
+// SDL2_mixer and the codec libraries it pulls in (a few dozen) are loaded
+// when the device opens, after the first frame, not at exec.
+struct Mixer {
+  decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&Mix_VolumeChunk) VolumeChunk = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+};
+
+namespace {
+
+// Null when the library or one of its functions is missing (SDL_GetError says which).
+const Mixer* LoadMixer() {
+  static const Mixer* loaded = []() -> const Mixer* {
+    static Mixer m;
+    void* so = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!so) return nullptr;
+    bool ok = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(so, name));
+      ok = ok && fn;
+    };
+    get(m.OpenAudioDevice, "Mix_OpenAudioDevice");
+    get(m.AllocateChannels, "Mix_AllocateChannels");
+    get(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    get(m.VolumeChunk, "Mix_VolumeChunk");
+    get(m.PlayChannel, "Mix_PlayChannel");
+    get(m.HaltChannel, "Mix_HaltChannel");
+    get(m.FreeChunk, "Mix_FreeChunk");
+    get(m.CloseAudio, "Mix_CloseAudio");
+    return ok ? &m : nullptr;
+  }();
+  return loaded;
+}
+
+}  // namespace
+
 const std::vector<std::string>& ClipNames() {
   static const std::vector<std::string> names{"sfx0", "sfx1", "sfx2", "cardDeal", "cardPlay"};
   return names;
@@ -120,21 +162,26 @@ Sound::~Sound() { close(); }
 
 bool Sound::open() {
   if (open_) return true;
+  mix_ = LoadMixer();
+  if (!mix_) {
+    log::warn(std::string("sound: SDL2_mixer cannot be loaded (") + SDL_GetError() + "); the game runs muted");
+    return false;
+  }
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::warn(std::string("sound: no audio (") + SDL_GetError() + "); the game runs muted");
     return false;
   }
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (mix_->OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     log::warn(std::string("sound: no audio device (") + Mix_GetError() + "); the game runs muted");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  Mix_AllocateChannels(16);
+  mix_->AllocateChannels(16);
   for (const auto& name : ClipNames()) {
     auto& pcm = pcm_[name] = SynthesiseClip(name);
-    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * 2));
+    Mix_Chunk* c = mix_->QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * 2));
     if (c) {
-      Mix_VolumeChunk(c, name == "sfx1" ? 100 : 80);
+      mix_->VolumeChunk(c, name == "sfx1" ? 100 : 80);
       chunks_[name] = c;
     }
   }
@@ -149,20 +196,20 @@ void Sound::play(const std::string& clip) {
     log::info("sound: no clip named " + clip);
     return;
   }
-  if (Mix_PlayChannel(-1, it->second, 0) >= 0) ++played_;
+  if (mix_->PlayChannel(-1, it->second, 0) >= 0) ++played_;
 }
 
 void Sound::update(bool sound_on) {
-  if (was_on_ && !sound_on && open_) Mix_HaltChannel(-1);
+  if (was_on_ && !sound_on && open_) mix_->HaltChannel(-1);
   was_on_ = sound_on;
 }
 
 void Sound::close() {
   if (!open_) return;
-  Mix_HaltChannel(-1);
-  for (auto& [n, c] : chunks_) Mix_FreeChunk(c);
+  mix_->HaltChannel(-1);
+  for (auto& [n, c] : chunks_) mix_->FreeChunk(c);
   chunks_.clear();
-  Mix_CloseAudio();
+  mix_->CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   open_ = false;
 }

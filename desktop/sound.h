@@ -24,6 +24,7 @@ typedef struct _SDL_GameController SDL_GameController;
 namespace eng::desktop {
 
 class Renderer;
+struct Mixer;
 
 // One synthesised clip: interleaved stereo samples at 44.1 kHz.
 std::vector<int16_t> SynthesiseClip(const std::string& name);
@@ -43,6 +44,7 @@ class Sound {
   size_t played() const { return played_; }
 
  private:
+  const Mixer* mix_ = nullptr;  // SDL2_mixer, loaded by open()
   bool open_ = false;
   bool was_on_ = true;
   size_t played_ = 0;
