@@ -61,11 +61,28 @@ FontChoice FindFont(const std::string& family, bool bold, const std::string& fal
   return choice;
 }
 
+bool IsGameFontFile(const std::string& file, bool bold) {
+  TTF_Font* f = (TTF_WasInit() || TTF_Init() == 0) ? TTF_OpenFont(file.c_str(), 12) : nullptr;
+  if (!f) return false;
+  const char* family = TTF_FontFaceFamilyName(f);
+  const char* style = TTF_FontFaceStyleName(f);
+  bool ok = family && style && Lower(family) == "dejavu sans" && Lower(style) == (bold ? "bold" : "book");
+  for (FcChar32 c : kSuits) ok = ok && TTF_GlyphIsProvided32(f, c);
+  TTF_CloseFont(f);
+  return ok;
+}
+
 const FontChoice& GameFont(bool bold) {
-  static const FontChoice regular = FindFont("DejaVu Sans", false, kFallbackRegular);
-  static const FontChoice heavy = [] {
-    FontChoice c = FindFont("DejaVu Sans", true, kFallbackBold);
-    FcFini();  // both files are known: fontconfig's tables (a megabyte or two) can go
+  // Debian's own files first: when they are the faces asked for, fontconfig
+  // (which reads some fifty configuration files to start) is not needed.
+  auto choose = [](bool b, const char* debian) {
+    return IsGameFontFile(debian, b) ? FontChoice{debian, false} : FindFont("DejaVu Sans", b, debian);
+  };
+  static const FontChoice regular = choose(false, kFallbackRegular);
+  static const FontChoice heavy = [&] {
+    FontChoice c = choose(true, kFallbackBold);
+    if (regular.from_fontconfig || c.from_fontconfig)
+      FcFini();  // both files are known: fontconfig's tables (a megabyte or two) can go
     return c;
   }();
   return bold ? heavy : regular;

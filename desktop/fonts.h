@@ -1,5 +1,5 @@
-// Fonts: DejaVu Sans (regular and bold) found through fontconfig, checked for
-// the family and for the four suit glyphs, with the Debian path as fallback;
+// Fonts: DejaVu Sans (regular and bold) at Debian's path, else found through
+// fontconfig, checked for the family and for the four suit glyphs;
 // and a small cache of opened SDL_ttf fonts by pixel size.
 #pragma once
 #include <list>
@@ -22,7 +22,11 @@ struct FontChoice {
 // one asked for and it has the glyphs ♠♥♦♣; otherwise fallback.
 FontChoice FindFont(const std::string& family, bool bold, const std::string& fallback);
 
-// Regular and bold DejaVu Sans, looked up once per run.
+// The file is DejaVu Sans, regular ("Book") or bold, with the glyphs ♠♥♦♣.
+bool IsGameFontFile(const std::string& file, bool bold);
+
+// Regular and bold DejaVu Sans, looked up once per run: Debian's files when
+// IsGameFontFile() accepts them, else through fontconfig.
 const FontChoice& GameFont(bool bold);
 
 // Opened fonts by (bold, pixel size); the least recently used are closed

@@ -36,6 +36,27 @@ TEST(Fonts, AnUnknownFamilyFallsBackToTheGivenPathWithALogLine) {
   EXPECT_TRUE(logged);
 }
 
+TEST(Fonts, DebiansFilesAreTakenOnlyForTheFaceAsked) {
+  const std::string mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  const struct {
+    std::string file;
+    bool bold, ok;
+  } cases[] = {
+      {kFallbackRegular, false, true}, {kFallbackBold, true, true},  {kFallbackRegular, true, false},
+      {kFallbackBold, false, false},   {mono, false, false},          {"/nowhere/DejaVuSans.ttf", false, false},
+      {"/etc/hostname", false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsGameFontFile(c.file, c.bold), c.ok) << c.file << " bold " << c.bold;
+}
+
+TEST(Fonts, TheGameFontIsTheFileFontconfigWouldChoose) {
+  for (bool bold : {false, true}) {
+    FontChoice fc = FindFont("DejaVu Sans", bold, "/nowhere/fallback.ttf");
+    ASSERT_TRUE(fc.from_fontconfig);
+    EXPECT_EQ(std::filesystem::canonical(GameFont(bold).file), std::filesystem::canonical(fc.file)) << bold;
+  }
+}
+
 TEST(Fonts, CacheOpensTheGameFontAtManySizes) {
   FontCache& fonts = SharedFonts();
   ASSERT_TRUE(fonts.ok());
