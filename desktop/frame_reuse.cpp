@@ -175,38 +175,59 @@ bool Renderer::try_reuse() {
 
 namespace {
 
-// The window's pixels, locked, when they are the renderer's output as it is.
-SDL_Surface* WindowPixels(SDL_Window* window, const Viewport& vp) {
-  SDL_Surface* s = SDL_GetWindowSurface(window);
-  if (!s || s->w != vp.width || s->h != vp.height || s->format->BytesPerPixel != 4) return nullptr;
-  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return nullptr;
-  return s;
-}
+// The window's pixels (when they are the renderer's output as it is) and a
+// texture's texels, locked together for one pass; unlocked when it goes.
+class LockedFrame {
+ public:
+  LockedFrame(SDL_Window* window, const Viewport& vp, SDL_Texture* tex) : tex_(tex) {
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->w != vp.width || s->h != vp.height || s->format->BytesPerPixel != 4) return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    surface_ = s;
+    void* tp = nullptr;
+    int tpitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &tp, &tpitch) != 0) return;
+    locked_ = true;
+    out = {static_cast<uint8_t*>(s->pixels), s->pitch};
+    texels = {static_cast<uint8_t*>(tp), tpitch};
+  }
+  ~LockedFrame() {
+    if (locked_) SDL_UnlockTexture(tex_);
+    if (surface_ && SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+  LockedFrame(const LockedFrame&) = delete;
+  LockedFrame& operator=(const LockedFrame&) = delete;
+  bool ok() const { return locked_; }
 
-void Release(SDL_Surface* s) {
-  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-}
+  Pixels out, texels;
+
+ private:
+  SDL_Texture* tex_;
+  SDL_Surface* surface_ = nullptr;
+  bool locked_ = false;
+};
 
 }  // namespace
 
+Renderer::Tex* Renderer::backdrop_in_place(const Color& tint) {
+  SDL_Rect dst{};
+  Tex* t = probe_backdrop(tint, &dst);
+  if (!t || !SameRect(dst, shown_.dst)) return nullptr;
+  SDL_RenderFlush(sdl_);
+  return t;
+}
+
 bool Renderer::keep_cover() {
   kept_.valid = false;
-  SDL_Rect dst{};
-  Tex* t = probe_backdrop(shown_.tint_color, &dst);
-  if (!t || !SameRect(dst, shown_.dst)) return false;
-  SDL_RenderFlush(sdl_);
-  SDL_Surface* s = WindowPixels(window_, vp_);
-  if (!s) return false;
-  void* tp = nullptr;
-  int tpitch = 0;
-  if (SDL_LockTexture(t->tex, nullptr, &tp, &tpitch) != 0) {
-    Release(s);
-    return false;
-  }
+  Tex* t = backdrop_in_place(shown_.tint_color);
+  if (!t) return false;
+  LockedFrame frame(window_, vp_, t->tex);
+  if (!frame.ok()) return false;
   BuildSpans(shown_.rects, shown_.clip, &kept_.spans);
   const Spans& sp = kept_.spans;
-  const Pixels out{static_cast<uint8_t*>(s->pixels), s->pitch}, tex{static_cast<uint8_t*>(tp), tpitch};
+  const Pixels &out = frame.out, &tex = frame.texels;
   const SDL_Rect& c = shown_.clip;
+  const SDL_Rect& dst = shown_.dst;
   // The gaps must be the backdrop's texels; the window's format decides the top byte.
   bool ok = true, have_high = false;
   uint32_t high = 0;
@@ -235,8 +256,6 @@ bool Renderer::keep_cover() {
     }
     gap(c.x + c.w);
   }
-  SDL_UnlockTexture(t->tex);
-  Release(s);
   if (!ok || !have_high) {
     std::vector<uint32_t>().swap(kept_.pixels);
     return false;
@@ -295,21 +314,14 @@ void Renderer::Compact(Spans& sp, const SDL_Rect& clip, uint8_t* base, int pitch
 }
 
 bool Renderer::trade_covers() {
-  SDL_Rect dst{};
-  Tex* t = probe_backdrop(sig_.tint, &dst);
-  if (!t || !SameRect(dst, shown_.dst)) return false;
-  SDL_RenderFlush(sdl_);
-  SDL_Surface* s = WindowPixels(window_, vp_);
-  if (!s) return false;
-  void* tp = nullptr;
-  int tpitch = 0;
-  if (SDL_LockTexture(t->tex, nullptr, &tp, &tpitch) != 0) {
-    Release(s);
-    return false;
-  }
+  Tex* t = backdrop_in_place(sig_.tint);
+  if (!t) return false;
+  LockedFrame frame(window_, vp_, t->tex);
+  if (!frame.ok()) return false;
   Spans& sp = kept_.spans;
-  const Pixels out{static_cast<uint8_t*>(s->pixels), s->pitch}, tex{static_cast<uint8_t*>(tp), tpitch};
+  const Pixels &out = frame.out, &tex = frame.texels;
   const SDL_Rect& c = shown_.clip;
+  const SDL_Rect& dst = shown_.dst;
   if (!sp.compact) Compact(sp, c, out.base, out.pitch, kept_.pixels.data());
   const uint32_t high = kept_.high;
   uint32_t* keep = kept_.pixels.data();
@@ -329,8 +341,6 @@ bool Renderer::trade_covers() {
     }
     CopyTexels(o + x, in + (x - c.x), c.x + c.w - x, high);
   }
-  SDL_UnlockTexture(t->tex);
-  Release(s);
   std::swap(kept_.tint, shown_.tint);
   std::swap(kept_.tint_color, shown_.tint_color);
   return true;

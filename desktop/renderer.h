@@ -215,6 +215,9 @@ class Renderer {
   // The backdrop's texture at tint, and where it is drawn; null if it is not
   // ready to be copied as it is.
   Tex* probe_backdrop(const Color& tint, SDL_Rect* dst);
+  // The same where the shown frame has its backdrop, with the queue flushed
+  // so that the window's pixels are the shown frame's; else null.
+  Tex* backdrop_in_place(const Color& tint);
   static uint32_t TintKey(const Color& c);  // RGBA8
   static void BuildSpans(const std::vector<SDL_Rect>& rects, const SDL_Rect& clip, Spans* out);
 
