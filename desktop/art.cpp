@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -35,6 +36,7 @@ struct Registry {
   std::map<uint64_t, Slice> slices;
   std::map<uint64_t, std::function<Bitmap()>> releasable;  // by sprite id: how to draw it again
   std::set<uint64_t> shadowed;                              // card pictures
+  std::vector<std::weak_ptr<Sprite>> written;               // pictures the game writes to disk
   uint64_t white_id = 0;
   SpritePtr card_shadow;
 };
@@ -72,8 +74,11 @@ void LazyRefined(const std::string& folder, const std::string& name, std::functi
   Resources::add(folder, s);
 }
 
-void Eager(const std::string& folder, const std::string& name, Bitmap b) {
-  Resources::add(folder, Sprite::make(name, std::make_shared<Bitmap>(std::move(b))));
+// Registers a picture the game reads pixels of (to write a file): drawn by
+// FinishWrittenArt(), before the game starts.
+void Written(const std::string& folder, const std::string& name, std::function<Bitmap()> draw) {
+  Lazy(folder, name, std::move(draw));
+  Reg().written.push_back(Resources::find(folder, name));
 }
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
@@ -413,13 +418,13 @@ void RegisterUi() {
     return p.take();
   });
   g.white_id = Resources::find("UI/", "white")->id;
-  Eager("UI/", "gameIcon", GameIcon());
-  Eager("UI/", "defaultPic", DefaultPic());
+  Written("UI/", "gameIcon", GameIcon);
+  Written("UI/", "defaultPic", DefaultPic);
 }
 
 }  // namespace
 
-void RegisterArt(float scale) {
+void RegisterArt(float scale, bool defer_written) {
   Registry& g = Reg();
   g.scale = std::clamp(scale, 1.f, 2.f);
   g.fonts = &SharedFonts();
@@ -429,6 +434,7 @@ void RegisterArt(float scale) {
   g.releasable.clear();
   g.shadowed.clear();
   g.slices.clear();
+  g.written.clear();
   RegisterUi();
 
   const char suits[] = {'L', 'S', 'F', 'K'};
@@ -465,6 +471,13 @@ void RegisterArt(float scale) {
     if (seen.empty()) log::warn(fmt::format("art: no robot ids in {} {}", file, error));
   }
   for (int i = 0; i < 8; ++i) Lazy("MagicBox/", fmt::format("Box{}", i), [i] { return ChipBox(i); });
+  if (!defer_written) FinishWrittenArt();
+}
+
+void FinishWrittenArt() {
+  for (auto& w : Reg().written)
+    if (auto sp = w.lock()) EnsureBitmap(*sp);
+  Reg().written.clear();
 }
 
 bool EnsureBitmap(Sprite& s) {

@@ -5,10 +5,10 @@
 // Suits by letter, alternating red and black along the hand order L, S, F, K:
 // L hearts (red), S clubs (black), F diamonds (red), K spades (black).
 //
-// Only what the first frame needs is drawn at once (the felt, the panels and
-// the pictures the game writes to disk); the rest is registered as a named
-// sprite with no bitmap yet and drawn the first time the renderer needs it,
-// or earlier by WarmUpArt() in idle moments of the first frames.
+// Only the pictures the game writes to disk are drawn before the game
+// starts; the rest is registered as a named sprite with no bitmap yet and
+// drawn the first time the renderer needs it, or earlier by WarmUpArt() in
+// idle moments of the first frames.
 #pragma once
 #include <string>
 
@@ -27,7 +27,11 @@ struct Slice {
 
 // Registers every picture in Resources; scale = pixels per canvas unit of the
 // art (1 for a 1280x720 window, up to 2 for hi-DPI). Repeat calls re-register.
-void RegisterArt(float scale);
+// The pictures the game writes to disk ("UI/gameIcon", "UI/defaultPic") are
+// drawn by FinishWrittenArt(), at once unless defer_written (a window that
+// draws its first frame in between).
+void RegisterArt(float scale, bool defer_written = false);
+void FinishWrittenArt();
 // Draws a lazily registered picture into s.bitmap; false when it has none to draw.
 bool EnsureBitmap(Sprite& s);
 // Draws pending pictures for about budget seconds; returns how many remain.

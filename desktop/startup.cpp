@@ -30,7 +30,7 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   set.device = std::make_shared<DeviceIdentity>();
   Services::install(set);
   Resources::clear();
-  RegisterArt(options.art_scale);
+  RegisterArt(options.art_scale, /*defer_written=*/true);
   // The first scene's loading overlay: what the window shows while the game
   // state and then the table load.
   BuildPreloader(Engine::get().scene());
@@ -38,6 +38,7 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     options.first_frame();
   }
+  FinishWrittenArt();  // the game state writes them as it starts
   PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
   if (!options.history.empty() && !HandHistory::Open(options.history))
     log::warn("desktop: cannot open the hand history " + options.history);
