@@ -68,6 +68,7 @@ constexpr int kMinSame = 16;
 }  // namespace
 
 void Renderer::note(float x, float y, float w, float h, bool backdrop_ok) {
+  bare_ = false;
   if (!rec_) return;
   if (in_overlay_) {  // toasts and the focus ring follow the clock and the keys, not the tree
     rec_ok_ = false;

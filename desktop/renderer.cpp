@@ -116,6 +116,7 @@ void Renderer::draw(Node* root, double now) {
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
+  bare_ = true;
   SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
                 static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
   SDL_RenderSetClipRect(sdl_, &clip);
@@ -366,6 +367,38 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
   return out;
 }
 
+bool Renderer::fill_over_bare(const SDL_FRect& r) {
+  // Over one colour a blended fill comes out one colour: SDL blends one
+  // pixel of it, and that pixel is filled unblended over the rectangle.
+  SDL_Rect clip{};
+  SDL_RenderGetClipRect(sdl_, &clip);
+  const int px = static_cast<int>(std::floor(r.x + r.w / 2)), py = static_cast<int>(std::floor(r.y + r.h / 2));
+  if (r.w < 2 || r.h < 2 || px < clip.x || py < clip.y || px >= clip.x + clip.w || py >= clip.y + clip.h ||
+      px >= vp_.width || py >= vp_.height)
+    return false;
+  const SDL_Rect at{px, py, 1, 1};
+  Uint32 before = 1, after = 0;
+  if (SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, &before, 4) != 0 || (before & 0x00FFFFFFu) != 0)
+    return false;  // not the cleared black after all
+  const SDL_FRect one{static_cast<float>(px), static_cast<float>(py), 1, 1};
+  SDL_RenderFillRectF(sdl_, &one);
+  const bool read = SDL_RenderReadPixels(sdl_, &at, SDL_PIXELFORMAT_ARGB8888, &after, 4) == 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 cr = 0, cg = 0, cb = 0, ca = 0;
+  SDL_GetRenderDrawBlendMode(sdl_, &mode);
+  SDL_GetRenderDrawColor(sdl_, &cr, &cg, &cb, &ca);
+  const Uint32 c = read ? after : before;  // unread: the pixel goes back and the caller blends
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c),
+                         static_cast<Uint8>(c >> 24));
+  SDL_RenderFillRectF(sdl_, read ? &r : &one);
+  if (!read) {
+    SDL_SetRenderDrawBlendMode(sdl_, mode);
+    SDL_SetRenderDrawColor(sdl_, cr, cg, cb, ca);
+  }
+  return read;
+}
+
 void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angle, bool flip, float fill,
                     bool vertical, Color tint) {
   const Slice* slice = SliceOf(s);
@@ -376,10 +409,11 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
     fill = std::clamp(fill, 0.f, 1.f);
     SDL_FRect r{cx - w / 2, cy - h / 2, vertical ? w : w * fill, vertical ? h * fill : h};
     if (vertical) r.y += h * (1 - fill);
-    SDL_SetRenderDrawBlendMode(sdl_, U8(tint.a) < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const bool blend = U8(tint.a) < 255, bare = bare_;
+    SDL_SetRenderDrawBlendMode(sdl_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, U8(tint.r), U8(tint.g), U8(tint.b), U8(tint.a));
     note(r.x, r.y, r.w, r.h);
-    SDL_RenderFillRectF(sdl_, &r);
+    if (!(blend && bare && fill_over_bare(r))) SDL_RenderFillRectF(sdl_, &r);
     return;
   }
   // Settled pictures are drawn from a copy at their exact pixel size: sharper,

@@ -139,6 +139,9 @@ class Renderer {
   void draw_text_block(const std::vector<Text::Run>& runs, float cx, float cy, float box_w, float font_px, int px,
                        bool bold, TextAlign align, float opacity);
   SDL_Texture* upload(const Bitmap& b, bool* opaque = nullptr);
+  // A blended fill of r over the cleared frame (bare_), without blending it
+  // pixel by pixel; false when it cannot be done that way (nothing drawn).
+  bool fill_over_bare(const SDL_FRect& r);
   Tex* sprite_texture(Sprite& s, float dest_px_w, float dest_px_h);
   // A copy of the picture at exactly w x h pixels (nine-sliced with borders
   // bx, by), or null while the size is not yet settled.
@@ -249,6 +252,7 @@ class Renderer {
   };
   std::unordered_map<uint64_t, Seen> seen_sizes_;
   bool software_ = false;
+  bool bare_ = false;  // nothing drawn since the frame was cleared to black
   bool immediate_ = false;
   bool upgrade_pending_ = false;
   float w_scale_ = 1, h_scale_ = 1;  // world scale of the image being drawn, for slice borders
