@@ -10,7 +10,10 @@ exe=${1:-build/quillane}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s '-screen 0 1280x720x24' "$0" "$@"; fi
+# -noreset: a desktop's X server outlives its clients. Xvfb left with none
+# starts itself afresh (tens of milliseconds), and the next run's connection
+# would wait for that inside its exec-to-first-frame time.
+if [ -z "${DISPLAY:-}" ]; then exec xvfb-run -a -s '-screen 0 1280x720x24 -noreset' "$0" "$@"; fi
 
 python3 - "$exe" "$work" <<'PY'
 import os, re, statistics, subprocess, sys, time
@@ -49,11 +52,15 @@ cc "$work/keys.c" -o "$work/keys" -lX11 /usr/lib/x86_64-linux-gnu/libXtst.so.6
 pid=$!
 "$work/keys" 11000 1 300 Return 3000 1 300 Return   # bid (twice, in case the panel came late)
 sleep 6
-a=$(awk '{print $14+$15}' /proc/$pid/stat)
+# CPU time of all threads in nanoseconds: clock ticks (10 ms) would make
+# steps of 0.05 % over the 20 s.
+cpu_ns() { cat /proc/$pid/task/*/schedstat | awk '{ns += $1} END {printf "%.0f\n", ns}'; }
+a=$(cpu_ns)
+t0=$(date +%s.%N)
 sleep 20
-b=$(awk '{print $14+$15}' /proc/$pid/stat)
-tck=$(getconf CLK_TCK)
-echo "waiting for the player's card: $(echo "scale=2; ($b-$a)*100/$tck/20" | bc) % of a core (20 s)"
+b=$(cpu_ns)
+t1=$(date +%s.%N)
+echo "waiting for the player's card: $(echo "scale=3; ($b-$a)/10000000/($t1-$t0)" | bc) % of a core (20 s)"
 echo "peak resident memory: $(awk '/VmHWM/{print $2}' /proc/$pid/status) kB"
 kill $pid
 wait $pid 2>/dev/null || true
