@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "desktop/renderer.h"
 #include "platform/engine.h"

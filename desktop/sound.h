@@ -2,8 +2,9 @@
 //
 // Sound: every clip is synthesised at start-up as 16-bit stereo PCM and
 // played through SDL2_mixer: "sfx0" button click, "sfx1" your-turn chime,
-// "sfx2" chips clink, "cardDeal" card swish, "cardPlay" card snap. Without a
-// usable audio device the game runs muted. The game checks its sound toggle
+// "sfx2" chips clink, "cardDeal" card swish, "cardPlay" card snap. SDL2_mixer
+// is loaded when the device opens. Without it or a usable audio device the
+// game runs muted. The game checks its sound toggle
 // before playing; turning it off also stops what is sounding at once.
 //
 // Toasts: Android-like messages drawn over everything, a rounded dark pill
