@@ -147,21 +147,24 @@ double curve(Ease e, double t) {
   return t;
 }
 
-// The last curve read, per thread: a card's move and its scale mostly start
-// together and last as long, so the next tween asks for the very same point.
-struct LastCurve {
-  Ease ease = Ease::linear;
+// Curve points already read, per thread, by ease and exact t. A card's move and
+// its scale mostly start together and last as long, and the deal's flyers leave
+// a few frames apart on the same flight, so the same points come up again.
+struct CurvePoint {
   uint64_t t_bits = 0;
   double f = 0;
+  Ease ease = Ease::linear;
   bool valid = false;
 };
-thread_local LastCurve t_last_curve;
+constexpr size_t kCurvePoints = 64;
+thread_local CurvePoint t_curve_points[kCurvePoints];
 
 double curve_once(Ease e, double t) {
-  LastCurve& m = t_last_curve;
   const auto bits = std::bit_cast<uint64_t>(t);
+  const uint64_t h = (bits ^ (bits >> 29) ^ static_cast<uint64_t>(e)) * 0x9E3779B97F4A7C15ull;
+  CurvePoint& m = t_curve_points[h >> 58];
   if (m.valid && m.ease == e && m.t_bits == bits) return m.f;
-  m = {e, bits, curve(e, t), true};
+  m = {bits, curve(e, t), e, true};
   return m.f;
 }
 

@@ -206,6 +206,40 @@ TEST_F(TweenTest, WorldMoveUnderAMovedParent) {
   EXPECT_NEAR(card->world_position().y, 0, 1e-3);
 }
 
+// Every ease at once, in two waves a few frames apart, so the same curve points
+// come up for different eases and again for the later wave: each node must
+// follow its own curve at every frame.
+TEST_F(TweenTest, ManyEasesAtOnceEachFollowItsOwnCurve) {
+  constexpr int kWaveGap = 3;  // frames
+  constexpr double kTime = 0.5;
+  std::vector<Node*> nodes;
+  auto launch = [&] {
+    for (const EaseCase& c : kEases) {
+      Node* n = Engine::get().scene()->create_child("Flyer");
+      TweenArgs a;
+      a.position = Vec3{100, 0, 0};
+      a.islocal = true;
+      a.time = static_cast<float>(kTime);
+      a.easetype = c.ease;
+      TweenService::MoveTo(n, a);
+      nodes.push_back(n);
+    }
+  };
+  launch();
+  for (int f = 1; f <= 30 + kWaveGap; ++f) {
+    Engine::get().step_frame();
+    if (f == kWaveGap) launch();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const int frames_in = i < std::size(kEases) ? f : f - kWaveGap;
+      if (frames_in <= 0 || frames_in >= 30) continue;
+      const Ease e = kEases[i % std::size(kEases)].ease;
+      const float t = static_cast<float>(frames_in * kFrameSeconds / kTime);
+      EXPECT_NEAR(nodes[i]->local_position.x, ease_value(e, 0, 100, t), 1e-3)
+          << "ease " << static_cast<int>(e) << " frame " << frames_in;
+    }
+  }
+}
+
 TEST_F(TweenTest, ValueToUpdatesEveryFrameEndsOnTheEndValueThenCompletes) {
   std::vector<float> values;
   std::vector<std::string> order;
