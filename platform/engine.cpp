@@ -416,25 +416,28 @@ bool open_to_pointer(const Node* n) {
 
 // n is open to the pointer; children are checked before the call, as most
 // that are shut (hidden panels and glows) are leaves or whole closed subtrees.
+Node* hit_within(Node* n, Vec2 p, const detail::Affine& world);
+
 Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
   // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
-  detail::Affine own;
-  const detail::Affine* world = &outer;
-  if (!identity_local(*n)) {
-    own = outer.then_local(*n);
-    world = &own;
-  }
+  if (identity_local(*n)) return hit_within(n, p, outer);
+  const detail::Affine own = outer.then_local(*n);
+  return hit_within(n, p, own);
+}
+
+// The same, with the node's own map to the canvas worked out.
+Node* hit_within(Node* n, Vec2 p, const detail::Affine& world) {
   // A hit test changes nothing, so the child list stays put while we walk it.
   const auto& kids = n->children();
   const std::unique_ptr<Node>* const first = kids.data();
   for (size_t i = kids.size(); i-- > 0;) {
     Node* c = first[i].get();
     if (!open_to_pointer(c)) continue;
-    if (Node* h = hit(c, p, *world)) return h;
+    if (Node* h = hit(c, p, world)) return h;
   }
   if (!n->raycast) return nullptr;
   detail::Affine inv;
-  if (!world->invert(inv)) return nullptr;
+  if (!world.invert(inv)) return nullptr;
   const Vec2 l = inv.apply(p);
   return std::fabs(l.x) <= n->size.x * 0.5f && std::fabs(l.y) <= n->size.y * 0.5f ? n : nullptr;
 }
