@@ -42,7 +42,9 @@ class Behaviour : public Component {
   bool started = false;
   bool awoken = false;
   bool enable_sent = false;  // OnEnable ran and OnDisable has not yet
-  bool has_update = true;    // false once the do-nothing Update above ran
+  // False once the do-nothing Update above ran, or from the constructor of a
+  // behaviour made without one: the engine then never calls it.
+  bool has_update = true;
 };
 
 }  // namespace eng

@@ -280,7 +280,7 @@ void Engine::frame() {
     std::erase_if(m.fresh, [](const Impl::Registered& r) { return !*r.alive || r.b->started; });
     // Updates keep attach order.
     for (const Impl::Registered& r : m.started_now) {
-      if (!*r.alive) continue;
+      if (!*r.alive || !r.b->has_update) continue;
       auto at = std::upper_bound(m.updaters.begin(), m.updaters.end(), r.seq,
                                  [](uint64_t s, const Impl::Registered& u) { return s < u.seq; });
       m.updaters.insert(at, r);

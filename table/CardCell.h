@@ -30,10 +30,15 @@ class CardCell : public eng::Behaviour {
   // long sessions keep millisecond precision. No click yet: far in the past.
   double lastTimeClick = -1e9;
 
-  CardCell() = default;
+  // No Update: a table makes hundreds of views, none need a place in the engine's list.
+  CardCell() { has_update = false; }
   // The template hands its parts over at once, sparing Awake the lookups.
-  CardCell(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound)
-      : _sound(sound), card_Img(img), card_Animator(anim), card_Btn(btn) {}
+  CardCell(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound) : CardCell() {
+    _sound = sound;
+    card_Img = img;
+    card_Animator = anim;
+    card_Btn = btn;
+  }
 
   void Awake() override;
   void OnEnable() override;

@@ -131,6 +131,26 @@ TEST_F(EngineTest, UpdatesKeepAttachOrderWhateverTheStart) {
   EXPECT_EQ(log, (Log{"a", "b", "c", "c2"}));
 }
 
+// A behaviour made without an Update (as every card view is) starts like any
+// other but is never listed for updates, whatever happens to it later.
+TEST_F(EngineTest, ABehaviourMadeWithoutUpdateStartsButIsNeverUpdated) {
+  struct Quiet : Updater {
+    explicit Quiet(Log* l) : Updater(l) { has_update = false; }
+  };
+  Node* a = eng().scene()->create_child("A");
+  a->add<Named>(&log, "a");
+  Quiet* quiet = a->add<Quiet>(&log);
+  a->add<Named>(&log, "b");
+  for (int f = 0; f < 3; ++f) eng().step_frame();
+  EXPECT_TRUE(quiet->started);
+  EXPECT_EQ(log, (Log{"start", "a", "b", "a", "b", "a", "b"}));
+  a->set_active(false);
+  a->set_active(true);
+  log.clear();
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"a", "b"}));
+}
+
 TEST_F(EngineTest, SceneSwapKeepsObjectsMarkedToStay) {
   eng().register_scene("A", [](Node* root) { root->create_child("InA")->add<SceneMarker>(); });
   eng().register_scene("B", [](Node* root) { root->create_child("InB")->add<SceneMarker>(); });
