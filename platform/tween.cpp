@@ -189,6 +189,9 @@ struct Tween {
   bool islocal = false;
   Vec3 from, to;
   float vfrom = 0, vto = 0;
+  // to - from per axis (and vto - vfrom), in double as each step's lerp takes
+  // it, worked out once when the start is known instead of at every frame.
+  double span[3] = {0, 0, 0};
   double start = 0;  // clock time the motion begins (creation + delay)
   double time = 1;
   double end_at = 1;  // start + time (at least start), set with them
@@ -225,7 +228,14 @@ struct Tween {
 
   void begin() {
     begun = true;
-    if (kind != Kind::Value) from = read();
+    if (kind == Kind::Value) {
+      span[0] = static_cast<double>(vto) - vfrom;
+      return;
+    }
+    from = read();
+    span[0] = static_cast<double>(to.x) - from.x;
+    span[1] = static_cast<double>(to.y) - from.y;
+    span[2] = static_cast<double>(to.z) - from.z;
   }
 
   // Sets the value for fraction t (0..1 of the time); returns the ValueTo value.
@@ -237,9 +247,9 @@ struct Tween {
       return 0;
     }
     const double f = curve_once(ease, std::clamp(t, 0.0, 1.0));
-    auto at = [f](float a, float b) { return static_cast<float>(a + (static_cast<double>(b) - a) * f); };
-    if (kind == Kind::Value) return at(vfrom, vto);
-    write({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)});
+    auto at = [f](float a, double span) { return static_cast<float>(a + span * f); };
+    if (kind == Kind::Value) return at(vfrom, span[0]);
+    write({at(from.x, span[0]), at(from.y, span[1]), at(from.z, span[2])});
     return 0;
   }
 };
