@@ -235,7 +235,8 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
 std::unique_ptr<Node> Node::detach_child(Node* child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](auto& p) { return p.get() == child; });
   if (it == children_.end()) return nullptr;
-  const bool was = child->active_in_hierarchy();
+  // A destroyed child (the usual case: freeing it) has no activity left to sync.
+  const bool was = !child->destroyed_ && child->active_in_hierarchy();
   std::unique_ptr<Node> out = std::move(*it);
   children_.erase(it);
   out->parent_ = nullptr;
