@@ -238,15 +238,15 @@ struct Tween {
     span[2] = static_cast<double>(to.z) - from.z;
   }
 
-  // Sets the value for fraction t (0..1 of the time); returns the ValueTo value.
-  // The curve is read once for all three components.
+  // Sets the value for fraction t (0..1 of the time, already clamped by every
+  // caller); returns the ValueTo value. The curve is read once for all three components.
   float apply(double t) {
     if (t >= 1 && ease != Ease::punch) {  // the exact end, whatever rounding the curve has
       if (kind == Kind::Value) return vto;
       write(to);
       return 0;
     }
-    const double f = curve_once(ease, std::clamp(t, 0.0, 1.0));
+    const double f = curve_once(ease, t);
     auto at = [f](float a, double span) { return static_cast<float>(a + span * f); };
     if (kind == Kind::Value) return at(vfrom, span[0]);
     write({at(from.x, span[0]), at(from.y, span[1]), at(from.z, span[2])});
