@@ -150,11 +150,11 @@ double curve(Ease e, double t) {
 // Curve points already read, per thread, by ease and exact t. A card's move and
 // its scale mostly start together and last as long, and the deal's flyers leave
 // a few frames apart on the same flight, so the same points come up again.
+// An unused point reads as linear at t = 0, which is right: no flag needed.
 struct CurvePoint {
   uint64_t t_bits = 0;
   double f = 0;
   Ease ease = Ease::linear;
-  bool valid = false;
 };
 constexpr size_t kCurvePoints = 64;
 thread_local CurvePoint t_curve_points[kCurvePoints];
@@ -163,8 +163,8 @@ double curve_once(Ease e, double t) {
   const auto bits = std::bit_cast<uint64_t>(t);
   const uint64_t h = (bits ^ (bits >> 29) ^ static_cast<uint64_t>(e)) * 0x9E3779B97F4A7C15ull;
   CurvePoint& m = t_curve_points[h >> 58];
-  if (m.valid && m.ease == e && m.t_bits == bits) return m.f;
-  m = {bits, curve(e, t), e, true};
+  if (m.ease == e && m.t_bits == bits) return m.f;
+  m = {bits, curve(e, t), e};
   return m.f;
 }
 
