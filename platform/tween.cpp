@@ -184,7 +184,7 @@ struct Tween {
   // Nothing hangs on its end: no callbacks, and nothing the pointer can reach
   // moves with it. A headless jump need not stop on that end (see settle).
   bool lazy = false;
-  // Which axes the tween drives (scale and position).
+  // Which axes a move drives (a scale drives all three).
   bool ax = true, ay = true, az = true;
   bool islocal = false;
   Vec3 from, to;
@@ -209,11 +209,8 @@ struct Tween {
   }
 
   void write(const Vec3& v) const {
-    if (kind == Kind::Scale) {
-      Vec3& s = target->local_scale;
-      if (ax) s.x = v.x;
-      if (ay) s.y = v.y;
-      if (az) s.z = v.z;
+    if (kind == Kind::Scale) {  // a scale drives every axis
+      target->local_scale = v;
       return;
     }
     Vec3 p = islocal ? target->local_position : target->world_position();
