@@ -213,14 +213,18 @@ struct Tween {
       target->local_scale = v;
       return;
     }
-    Vec3 p = islocal ? target->local_position : target->world_position();
-    if (ax) p.x = v.x;
-    if (ay) p.y = v.y;
-    if (az) p.z = v.z;
-    if (islocal)
-      target->local_position = p;
-    else
-      target->set_world_position(p);
+    auto drive = [this, &v](Vec3& p) {
+      if (ax) p.x = v.x;
+      if (ay) p.y = v.y;
+      if (az) p.z = v.z;
+    };
+    if (islocal) {
+      drive(target->local_position);
+      return;
+    }
+    Vec3 p = target->world_position();
+    drive(p);
+    target->set_world_position(p);
   }
 
   void begin() {
