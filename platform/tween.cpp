@@ -187,10 +187,12 @@ struct Tween {
   // Which axes a move drives (a scale drives all three).
   bool ax = true, ay = true, az = true;
   bool islocal = false;
-  Vec3 from, to;
+  Vec3 to;
   float vfrom = 0, vto = 0;
-  // to - from per axis (and vto - vfrom), in double as each step's lerp takes
-  // it, worked out once when the start is known instead of at every frame.
+  // The start value per axis and to - start (for a value: vfrom and vto - vfrom),
+  // in double as each step's lerp takes them, worked out once when the start
+  // is known instead of at every frame.
+  double base[3] = {0, 0, 0};
   double span[3] = {0, 0, 0};
   double start = 0;  // clock time the motion begins (creation + delay)
   double time = 1;
@@ -230,13 +232,17 @@ struct Tween {
   void begin() {
     begun = true;
     if (kind == Kind::Value) {
-      span[0] = static_cast<double>(vto) - vfrom;
+      base[0] = vfrom;
+      span[0] = static_cast<double>(vto) - base[0];
       return;
     }
-    from = read();
-    span[0] = static_cast<double>(to.x) - from.x;
-    span[1] = static_cast<double>(to.y) - from.y;
-    span[2] = static_cast<double>(to.z) - from.z;
+    const Vec3 from = read();
+    base[0] = from.x;
+    base[1] = from.y;
+    base[2] = from.z;
+    span[0] = static_cast<double>(to.x) - base[0];
+    span[1] = static_cast<double>(to.y) - base[1];
+    span[2] = static_cast<double>(to.z) - base[2];
   }
 
   // Sets the value for fraction t (0..1 of the time, already clamped by every
@@ -248,9 +254,9 @@ struct Tween {
       return 0;
     }
     const double f = curve_once(ease, t);
-    auto at = [f](float a, double span) { return static_cast<float>(a + span * f); };
-    if (kind == Kind::Value) return at(vfrom, span[0]);
-    write({at(from.x, span[0]), at(from.y, span[1]), at(from.z, span[2])});
+    auto at = [this, f](int i) { return static_cast<float>(base[i] + span[i] * f); };
+    if (kind == Kind::Value) return at(0);
+    write({at(0), at(1), at(2)});
     return 0;
   }
 };
