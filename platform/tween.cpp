@@ -491,9 +491,15 @@ void Tweens::update(double now) {
       m.begin(t);
       ++own;
     }
-    const double frac = t.time <= 0 ? 1.0 : std::clamp((now - t.start) / t.time, 0.0, 1.0);
-    const bool ends = frac >= 1.0 || now_late >= t.end();
-    const float v = t.apply(ends ? 1.0 : frac);
+    // Past its end it ends; short of it the time is above 0 (a tween of no time
+    // ends where it starts), so the fraction needs no guard.
+    bool ends = now_late >= t.end();
+    double frac = 1.0;
+    if (!ends) {
+      frac = (now - t.start) / t.time;
+      ends = frac >= 1.0;
+    }
+    const float v = t.apply(ends ? 1.0 : std::max(frac, 0.0));
     if (t.kind == Kind::Value && t.onupdate) {
       t.onupdate(v);  // may stop or destroy anything, this tween included
       if (t.dead) continue;
