@@ -548,6 +548,7 @@ bool CastsShadow(const Sprite& s) { return Reg().shadowed.count(s.id) > 0; }
 Sprite* CardShadow() { return Reg().card_shadow.get(); }
 
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
+bool WarmingArt() { return !Reg().refine.empty() || !Reg().order.empty(); }
 
 const Slice* SliceOf(const Sprite& s) {
   auto& m = Reg().slices;

@@ -37,6 +37,8 @@ bool EnsureBitmap(Sprite& s);
 // Draws pending pictures for about budget seconds; returns how many remain.
 int WarmUpArt(double budget_seconds);
 int PendingArt();
+// WarmUpArt has pictures left to draw (those drawn only when first shown do not count).
+bool WarmingArt();
 // Draws now the finer versions still owed for pictures first drawn coarse
 // (a saved picture shows what the window shows after its first second).
 void FinishRefinedArt();

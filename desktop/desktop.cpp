@@ -3,9 +3,10 @@
 // The loop runs a frame per display refresh while anything moves (tweens,
 // particles, toasts, a timed step due within a frame or two) and otherwise
 // sleeps (EventWait: poll() on the display connection) until the next due
-// call, an input event or a 0.1 s tick (the user's-turn cue counts frames;
+// call, the frame an Update asked for (the user's-turn cue counts frames;
 // the clock counts the display frames that passed while asleep, so the cue
-// keeps its rhythm).
+// keeps its rhythm), an input event or a background thread's wake-up. While
+// an Update watches state without saying when, it wakes on a 0.1 s tick.
 // A frame is drawn only when the visible state of the tree changed.
 //
 // Environment: QUILLANE_RENDERER=accelerated asks SDL for a GPU renderer;
@@ -44,7 +45,8 @@
 namespace eng::desktop {
 namespace {
 
-constexpr double kIdleTick = 0.1;    // seconds between wake-ups when nothing is due
+constexpr double kIdleTick = 0.1;    // seconds between wake-ups while an Update watches state
+constexpr double kLongestSleep = 1;  // seconds; the wait pumps for hot-plug and the screen saver
 constexpr double kBusyAhead = 0.04;  // something due this soon keeps frames running
 constexpr int kMinW = 480, kMinH = 270, kMaxSide = 16384;
 
@@ -99,6 +101,15 @@ bool SaveWindowSettings(const std::string& file, const WindowSettings& s) {
   return write_file_atomic(file, j.dump() + "\n");
 }
 
+double CalmWait(const CalmState& c) {
+  double until = c.due;
+  if (c.again != Engine::kNoUpdateDue && c.again != Engine::kUpdatesPoll)  // counted as begin_frame counts
+    until = std::min(until, c.again > c.frame ? c.frame_start + static_cast<double>(c.again - c.frame) * c.period
+                                              : c.now);
+  const bool tick = c.again == Engine::kUpdatesPoll || c.warming;
+  return std::min(tick ? kIdleTick : kLongestSleep, until - c.now);
+}
+
 // A clock on wall time whose frame count follows the display's refresh even
 // across the loop's sleeps, so frame-counted cues keep real-time rhythm.
 class DisplayClock : public Clock {
@@ -110,6 +121,7 @@ class DisplayClock : public Clock {
   uint64_t frame() const override { return frame_; }
   double delta() const override { return delta_; }
   double period() const { return period_; }
+  double frame_start() const { return last_; }  // when the current frame began
   void begin_frame() {
     const double t = now();
     const double elapsed = frame_ == 0 ? period_ : t - last_;
@@ -278,10 +290,12 @@ int RunDesktop(const DesktopOptions& options) {
     }
   };
 
-  EventWait events(window);
+  // Shared with the waker, which a background thread may still be calling at the end.
+  auto events = std::make_shared<EventWait>(window);
+  Services::set_waker([events] { events->wake(); });
   while (!quit) {
     SDL_Event e;
-    events.pump();
+    events->pump();
     bool handled = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       handle(e);
@@ -337,14 +351,16 @@ int RunDesktop(const DesktopOptions& options) {
       wait = drew && vsync ? 0 : frame_due - clk->now();
     } else {
       frame_due = 0;
-      wait = std::min(kIdleTick, due - engine.now());
+      wait = CalmWait({engine.now(), due, engine.update_due_frame(), clk->frame(), clk->frame_start(),
+                       clk->period(), WarmingArt()});
     }
     if (wait > 0.0005)
-      events.wait(static_cast<int>(busy ? std::floor(wait * 1000) : std::ceil(wait * 1000)), handled || drew || dirty);
+      events->wait(static_cast<int>(busy ? std::floor(wait * 1000) : std::ceil(wait * 1000)), handled || drew || dirty);
   }
 
   if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) SDL_GetWindowSize(window, &ws.width, &ws.height);
   if (!SaveWindowSettings(settings_file, ws)) log::warn("window settings: cannot write " + settings_file);
+  Services::set_waker(nullptr);
   StopGame();
   set_sound_sink(nullptr);
   sound.close();

@@ -6,6 +6,7 @@
 // Window size and fullscreen are remembered in "window.json" in the data
 // folder: {"width": W, "height": H, "fullscreen": false}. F11 toggles fullscreen.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "desktop/offscreen.h"
@@ -26,6 +27,18 @@ struct WindowSettings {
 // Reads the settings file; missing or bad values fall back to the defaults (logged).
 WindowSettings LoadWindowSettings(const std::string& file);
 bool SaveWindowSettings(const std::string& file, const WindowSettings& s);
+
+// The calm loop's sleep, in seconds: to the next due call or to the frame the
+// Updates asked for (Engine::update_due_frame; frame_start and period place
+// frames in time), but at most a 0.1 s tick while an Update watches state or
+// art is still warming up, and never more than a second.
+struct CalmState {
+  double now = 0, due = 0;
+  uint64_t again = 0, frame = 0;
+  double frame_start = 0, period = 1.0 / 60;
+  bool warming = false;
+};
+double CalmWait(const CalmState& c);
 
 }  // namespace eng::desktop
 

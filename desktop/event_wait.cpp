@@ -5,6 +5,10 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace eng::desktop {
 namespace {
@@ -27,6 +31,21 @@ EventWait::EventWait(SDL_Window* window) {
 #else
   (void)window;
 #endif
+  wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+EventWait::~EventWait() {
+  if (wake_ >= 0) close(wake_);
+}
+
+void EventWait::wake() {
+  if (fd_ < 0 || wake_ < 0 || SDL_NumJoysticks() > 0) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;  // SDL's own wait ends on a pushed event
+    SDL_PushEvent(&e);
+  }
+  const uint64_t one = 1;
+  if (wake_ >= 0 && write(wake_, &one, sizeof one) < 0) return;  // full: a wake-up is pending anyway
 }
 
 void EventWait::pump() {
@@ -50,8 +69,14 @@ void EventWait::wait(int ms, bool talked) {
     last_pump_ = SDL_GetTicks();
   }
   if (!QueueEmpty()) return;
-  pollfd p{fd_, POLLIN, 0};
-  const int r = poll(&p, 1, ms);
+  pollfd p[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+  const int r = poll(p, wake_ >= 0 ? 2 : 1, ms);
+  uint64_t woken = 0;
+  if (wake_ >= 0 && (p[1].revents & POLLIN) && read(wake_, &woken, sizeof woken) == sizeof woken &&
+      !(p[0].revents & POLLIN) && r == 1) {
+    need_pump_ = SDL_GetTicks() - last_pump_ >= kPumpEveryMs;  // nothing came from the display
+    return;
+  }
   // r > 0: data; r < 0: a signal (SDL turns SIGINT into a quit when pumped).
   need_pump_ = r != 0 || SDL_GetTicks() - last_pump_ >= kPumpEveryMs;
 }

@@ -8,7 +8,8 @@
 // frame talked to the display (a present, a handled event), or every half
 // second for the sources the connection does not show (device hot-plug, the
 // screen saver). Without an X11 window, or with a joystick open (its events
-// come from elsewhere), it is SDL's own wait.
+// come from elsewhere), it is SDL's own wait. wake() (any thread) ends a
+// sleep early, or the next one at once.
 #pragma once
 
 struct SDL_Window;
@@ -18,15 +19,20 @@ namespace eng::desktop {
 class EventWait {
  public:
   explicit EventWait(SDL_Window* window);
+  ~EventWait();
+  EventWait(const EventWait&) = delete;
+  EventWait& operator=(const EventWait&) = delete;
   // Brings new events into SDL's queue unless nothing can have arrived.
   void pump();
   // Sleeps at most ms milliseconds, less when an event may be waiting.
   // talked: the display was used since the last pump (a present, an event
   // handled), so replies read along the way may have brought events.
   void wait(int ms, bool talked);
+  void wake();
 
  private:
-  int fd_ = -1;  // the X connection, -1: SDL's own wait
+  int fd_ = -1;    // the X connection, -1: SDL's own wait
+  int wake_ = -1;  // an eventfd wake() counts up
   bool need_pump_ = true;
   unsigned last_pump_ = 0;  // SDL_GetTicks() of the last pump
 };

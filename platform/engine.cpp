@@ -56,6 +56,8 @@ struct Engine::Impl {
   std::vector<Registered> started_now;  // reused by each frame
   uint64_t next_seq = 0;
   bool dirty = true;
+  uint64_t update_due = Engine::kNoUpdateDue;
+  bool update_asked = false;  // the running Update called update_again_at
 
   // The one pointer being tracked (touch semantics: a second finger is ignored).
   bool pressed = false;
@@ -289,6 +291,7 @@ void Engine::frame() {
   // An Update that changes what is shown says so with mark_dirty(): most frames
   // of a waiting table run Updates that change nothing.
   bool idle_update = false;
+  m.update_due = kNoUpdateDue;
   for (size_t i = 0, nu = m.updaters.size(); i < nu; ++i) {
     const Impl::Registered& r = m.updaters[i];
     if (!*r.alive) {
@@ -297,8 +300,10 @@ void Engine::frame() {
     }
     Behaviour* b = r.b;
     if (!b->enabled || !in_active_tree(b->node(), root)) continue;
+    m.update_asked = false;
     b->Update();
     if (*r.alive && !b->has_update) idle_update = true;
+    else if (!m.update_asked) m.update_due = kUpdatesPoll;
   }
   if (idle_update)
     std::erase_if(m.updaters, [](const Impl::Registered& r) { return !*r.alive || !r.b->has_update; });
@@ -306,6 +311,7 @@ void Engine::frame() {
   if (m.tweens.running() > 0) {
     m.tweens.update(now);
     m.dirty = true;
+    m.update_due = kUpdatesPoll;  // their callbacks may change what an Update watches
   }
 
   flush_destroyed();
@@ -314,11 +320,21 @@ void Engine::frame() {
     m.has_pending_scene = false;
     load_scene_now(m.pending_scene);
     flush_destroyed();  // the old scene goes now; nothing of it is on the stack
+    m.update_due = kUpdatesPoll;
   }
   if (g_tree_changed) {
     g_tree_changed = false;
     m.dirty = true;
   }
+}
+
+void Engine::update_again_at(uint64_t frame) {
+  impl_->update_asked = true;
+  if (impl_->update_due != kUpdatesPoll) impl_->update_due = std::min(impl_->update_due, frame);
+}
+
+uint64_t Engine::update_due_frame() const {
+  return impl_->update_due;
 }
 
 void Engine::flush_destroyed() {

@@ -8,6 +8,7 @@
 // Scenes are registered by name with a builder that fills the scene's root
 // node; load_scene() swaps the current scene at the next frame.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,15 @@ class Engine {
   // mark it themselves; an Update that changes what is shown calls mark_dirty().
   bool take_dirty();
   void mark_dirty();
+  // An Update with nothing to do before frame f says so (the earliest ask of
+  // the frame wins). One that does not say watches state each frame, and a
+  // window keeps waking for it.
+  void update_again_at(uint64_t frame);
+  // After a frame: the frame the Updates asked for, kUpdatesPoll when one
+  // watches state (or game code ran after the Updates), kNoUpdateDue when none.
+  static constexpr uint64_t kUpdatesPoll = 0;
+  static constexpr uint64_t kNoUpdateDue = UINT64_MAX;
+  uint64_t update_due_frame() const;
 
   // Input, in canvas units. The node hit is the topmost active node with
   // raycast set whose groups take the pointer; events go to its behaviours,

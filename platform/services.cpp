@@ -139,6 +139,7 @@ struct PostQueue {
   std::mutex mu;
   std::vector<std::function<void()>> pending;
   std::atomic<size_t> waiting{0};  // pending.size(), readable without the lock
+  std::shared_ptr<const std::function<void()>> waker;  // through the shared_ptr atomics only
 };
 
 PostQueue& queue() {
@@ -159,9 +160,23 @@ void Services::install(ServiceSet set) {
 void Services::post(std::function<void()> fn) {
   if (!fn) return;
   PostQueue& q = queue();
-  std::lock_guard lock(q.mu);
-  q.pending.push_back(std::move(fn));
-  q.waiting.store(q.pending.size(), std::memory_order_release);
+  {
+    std::lock_guard lock(q.mu);
+    q.pending.push_back(std::move(fn));
+    q.waiting.store(q.pending.size(), std::memory_order_release);
+  }
+  wake();
+}
+
+void Services::wake() {
+  if (auto w = std::atomic_load_explicit(&queue().waker, std::memory_order_acquire)) (*w)();
+}
+
+void Services::set_waker(std::function<void()> waker) {
+  std::atomic_store_explicit(
+      &queue().waker,
+      waker ? std::make_shared<const std::function<void()>>(std::move(waker)) : nullptr,
+      std::memory_order_release);
 }
 
 size_t Services::run_posted() {

@@ -132,6 +132,10 @@ class Services {
   // Queue fn to run on the main loop at the next frame (any thread).
   static void post(std::function<void()> fn);
   static size_t run_posted();  // engine: once per frame; how many ran
+  // Wakes a sleeping main loop (any thread): posts and finished background
+  // jobs call it so they are not left waiting for the loop's next tick.
+  static void wake();
+  static void set_waker(std::function<void()> waker);  // the loop's; empty: none
 };
 
 }  // namespace eng

@@ -186,6 +186,7 @@ void PlayUI::Update() {
       index += static_cast<int>(frames / 30);
       SetTint(table, tableDim[index % 2]);
     }
+    eng::Engine::get().update_again_at(frame + static_cast<uint64_t>(30 - counter));  // the next blink
   } else if (index != 0) {
     SetTint(table, tableDim[0]);
     index = 0;

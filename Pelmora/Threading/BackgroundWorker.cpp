@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace Pelmora::Threading {
 
@@ -64,6 +65,7 @@ void BackgroundWorker::OnBackgroundWork(std::shared_ptr<Shared> shared, Backgrou
     }
   }
   shared->doWorkArgs.store(args, std::memory_order_release);
+  eng::Services::wake();  // a sleeping loop hands the end over now, not at its next tick
 }
 
 void BackgroundWorker::Update() {

@@ -353,6 +353,53 @@ TEST_F(EngineTest, UpdatesThatChangeNothingLeaveTheFrameClean) {
   EXPECT_EQ(blink->image->tint, (Color{0.5f, 0.5f, 0.5f, 1}));
 }
 
+// Asks to run again a given number of frames on (0: says nothing, watches state).
+struct Asker : Behaviour {
+  explicit Asker(uint64_t in) : in(in) {}
+  uint64_t in;
+  void Update() override {
+    if (in > 0) Engine::get().update_again_at(Engine::get().clock().frame() + in);
+  }
+};
+
+TEST_F(EngineTest, TheUpdatesSayWhenTheyNeedTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::vector<uint64_t> updaters;  // Asker::in of each
+    bool tween;
+    uint64_t want;  // frames from now, or one of the markers
+  };
+  const Case cases[] = {
+      {"no updaters", {}, false, Engine::kNoUpdateDue},
+      {"one that watches state", {0}, false, Engine::kUpdatesPoll},
+      {"the earliest ask wins", {50, 20, 35}, false, 20},
+      {"one watcher among askers", {20, 0, 35}, false, Engine::kUpdatesPoll},
+      {"a tween ran after the updates", {20}, true, Engine::kUpdatesPoll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::reset(std::make_unique<VirtualClock>());
+    Node* n = eng().scene()->create_child("N");
+    for (uint64_t in : c.updaters) n->add<Asker>(in);
+    // A hidden asker runs no Update, so it asks nothing.
+    Node* hidden = eng().scene()->create_child("Hidden");
+    hidden->add<Asker>(0);
+    hidden->set_active(false);
+    n->add<Updater>(&log)->has_update = false;  // and one without Update never counts
+    eng().step_frame();  // Start
+    if (c.tween) {
+      TweenArgs v;
+      v.time = 1;
+      TweenService::ValueTo(n, v);
+    }
+    eng().step_frame();
+    const uint64_t frame = eng().clock().frame();
+    const uint64_t got = eng().update_due_frame();
+    if (c.want == Engine::kNoUpdateDue || c.want == Engine::kUpdatesPoll) EXPECT_EQ(got, c.want);
+    else EXPECT_EQ(got, frame + c.want);
+  }
+}
+
 TEST_F(EngineTest, QueuedNodesGoAtTheEndOfTheFrame) {
   auto loose = std::make_unique<Node>("Detached");
   loose->add<Goner>(&log);

@@ -232,6 +232,26 @@ TEST_F(Gestures, TheTableBlinksEveryThirtiethFrameOfTheUsersTurn) {
   EXPECT_EQ(blinks.size(), 4u);
   EXPECT_EQ(dirty, blinks);
 
+  // A window sleeps until the frame the cue asks for: each such frame blinks, none before.
+  auto* clock = dynamic_cast<eng::VirtualClock*>(&engine().clock());
+  ASSERT_NE(clock, nullptr);
+  for (int b = 0; b < 4; ++b) {
+    const uint64_t due = engine().update_due_frame();
+    ASSERT_GT(due, clock->frame());
+    ASSERT_NE(due, eng::Engine::kNoUpdateDue);
+    const int before = ui->index;
+    if (due - clock->frame() > 1) {
+      clock->advance_frames(due - clock->frame() - 1);
+      engine().frame();
+      EXPECT_EQ(ui->index, before) << "blink " << b << " came early";
+    }
+    clock->advance_frames(1);
+    engine().frame();
+    EXPECT_EQ(ui->index, before + 1) << "blink " << b;
+    EXPECT_EQ(ui->counter, 0);
+    EXPECT_EQ(felt->tint, ui->tableDim[ui->index % 2]);
+  }
+
   engine().drag(DistributUI::Inst->UserCards[0]->node());  // played: the cue stops
   engine().step_frame();
   EXPECT_FALSE(ui->isIndicating);

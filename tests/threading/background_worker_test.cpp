@@ -1,6 +1,6 @@
 // BackgroundWorker: results, errors and cancels delivered at Update(), the
 // busy rules, the thread's name, handler lists changed from many threads,
-// and a worker destroyed while its job runs.
+// a worker destroyed while its job runs, and the loop woken by a finished job.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -8,11 +8,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "Pelmora/Threading/BackgroundWorker.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -254,6 +257,59 @@ TEST(BackgroundWorker, DestroyedWhileTheJobRunsIsSafe) {
   while (!finished && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(saw_cancel);
   EXPECT_TRUE(finished);
+}
+
+// Stands in for the window loop's wake-up, installed for one test.
+class Waker {
+ public:
+  Waker() {
+    eng::Services::set_waker([this] {
+      std::lock_guard lock(mu_);
+      ++wakes_;
+      cv_.notify_all();
+    });
+  }
+  ~Waker() { eng::Services::set_waker(nullptr); }
+  int wakes() {
+    std::lock_guard lock(mu_);
+    return wakes_;
+  }
+  // Waits (5 s at most) for more than `seen` wake-ups.
+  bool WokenAfter(int seen) {
+    std::unique_lock lock(mu_);
+    return cv_.wait_for(lock, 5s, [&] { return wakes_ > seen; });
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int wakes_ = 0;
+};
+
+TEST(BackgroundWorker, AFinishedJobWakesTheLoopWithItsEndReady) {
+  Waker waker;
+  BackgroundWorker w;
+  Gate go;
+  w.DoWork += [&](const std::any&, DoWorkEventArgs& e) {
+    go.wait();
+    e.Result = 42;
+  };
+  std::optional<int> got;
+  w.RunWorkerCompleted += [&](const std::any&, RunWorkerCompletedEventArgs& e) { got = std::any_cast<int>(e.Result); };
+  w.RunWorkerAsync();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(waker.wakes(), 0) << "woken before the job ended";
+  go.open = true;
+  ASSERT_TRUE(waker.WokenAfter(0));
+  w.Update();  // one pass of the woken loop hands it over
+  EXPECT_EQ(got, 42);
+  EXPECT_FALSE(w.IsBusy());
+
+  // A service answer posted from another thread wakes it too.
+  const int seen = waker.wakes();
+  std::thread([] { eng::Services::post([] {}); }).join();
+  EXPECT_TRUE(waker.WokenAfter(seen));
+  EXPECT_EQ(eng::Services::run_posted(), 1u);
 }
 
 }  // namespace
