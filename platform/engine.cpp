@@ -417,12 +417,29 @@ void Engine::mark_dirty() {
 
 namespace {
 
-// Topmost first: children from the last, each before its parent. `outer` maps the
-// parent's space to the canvas, so each node's transform is built once.
+// Topmost first: children from the last, each before its parent. Each node's
+// map to the canvas is built once, from its parent's.
+//
+// Most nodes are only moved against their parent. While every node from the
+// root down is, the map is the unit one plus (tx, ty), and the code below is
+// the general map's arithmetic with a = d = 1 and b = c = +0 put in (what
+// then_local and invert yield there), so every float comes out the same.
+
 // Not moved, scaled or turned against its parent: containers and layers mostly.
 bool identity_local(const Node& n) {
   return n.local_position.x == 0 && n.local_position.y == 0 && n.rotation_z == 0 && n.local_scale.x == 1 &&
          n.local_scale.y == 1;
+}
+
+bool only_moved(const Node& n) {
+  return n.rotation_z == 0 && n.local_scale.x == 1 && n.local_scale.y == 1;
+}
+
+// Scaled to nothing on both axes (a hidden layer or bubble): every map in the
+// subtree then has a linear part of zeros and NaNs, whose inverse fails or
+// gives NaN, so nothing in it can be hit.
+bool collapsed(const Node& n) {
+  return n.local_scale.x == 0 && n.local_scale.y == 0;
 }
 
 // The pointer can reach into the node and its subtree at all.
@@ -430,32 +447,75 @@ bool open_to_pointer(const Node* n) {
   return n->active_self() && !n->destroyed() && n->blocks_pointer;
 }
 
-// n is open to the pointer; children are checked before the call, as most
-// that are shut (hidden panels and glows) are leaves or whole closed subtrees.
-Node* hit_within(Node* n, Vec2 p, const detail::Affine& world);
-
-Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
-  // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
-  if (identity_local(*n)) return hit_within(n, p, outer);
-  const detail::Affine own = outer.then_local(*n);
-  return hit_within(n, p, own);
+bool inside(const Node& n, Vec2 local) {
+  return std::fabs(local.x) <= n.size.x * 0.5f && std::fabs(local.y) <= n.size.y * 0.5f;
 }
 
-// The same, with the node's own map to the canvas worked out.
-Node* hit_within(Node* n, Vec2 p, const detail::Affine& world) {
+struct Probe {
+  Vec2 p;          // canvas units
+  double ux, uy;   // p's share of the unit map's inverse: p.x + -0 * p.y, -0 * p.x + p.y
+};
+
+// n is open to the pointer; children are checked before the call, as most
+// that are shut (hidden panels and glows) are leaves or whole closed subtrees.
+Node* hit_mapped(Node* n, const Probe& q, const detail::Affine& world);
+
+// c under a node whose map is `outer`.
+Node* hit_child(Node* c, const Probe& q, const detail::Affine& outer) {
+  // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
+  if (identity_local(*c)) return hit_mapped(c, q, outer);
+  return hit_mapped(c, q, outer.then_local(*c));
+}
+
+Node* hit_mapped(Node* n, const Probe& q, const detail::Affine& world) {
   // A hit test changes nothing, so the child list stays put while we walk it.
   const auto& kids = n->children();
   const std::unique_ptr<Node>* const first = kids.data();
   for (size_t i = kids.size(); i-- > 0;) {
     Node* c = first[i].get();
-    if (!open_to_pointer(c)) continue;
-    if (Node* h = hit(c, p, world)) return h;
+    const bool dead_leaf = c->children().empty() && !c->raycast;  // nothing in it takes a hit
+    if (!open_to_pointer(c) || collapsed(*c) || dead_leaf) continue;
+    if (Node* h = hit_child(c, q, world)) return h;
   }
   if (!n->raycast) return nullptr;
   detail::Affine inv;
   if (!world.invert(inv)) return nullptr;
-  const Vec2 l = inv.apply(p);
-  return std::fabs(l.x) <= n->size.x * 0.5f && std::fabs(l.y) <= n->size.y * 0.5f ? n : nullptr;
+  return inside(*n, inv.apply(q.p)) ? n : nullptr;
+}
+
+// The point test of a node whose map is the unit one plus (tx, ty): the
+// inverse is a = d = 1, b = c = -0 with the move undone.
+bool inside_moved(const Node& n, const Probe& q, double tx, double ty) {
+  const double itx = -(tx + -0.0 * ty), ity = -(-0.0 * tx + ty);
+  return inside(n, {static_cast<float>(q.ux + itx), static_cast<float>(q.uy + ity)});
+}
+
+Node* hit_moved(Node* n, const Probe& q, double tx, double ty) {
+  const auto& kids = n->children();
+  const std::unique_ptr<Node>* const first = kids.data();
+  for (size_t i = kids.size(); i-- > 0;) {
+    Node* c = first[i].get();
+    if (!open_to_pointer(c) || collapsed(*c)) continue;
+    // Leaves are most of the walk (cards, buttons, labels): tested here, without a call.
+    const bool leaf = c->children().empty();
+    if (leaf && !c->raycast) continue;
+    if (!only_moved(*c)) {
+      if (Node* h = hit_mapped(c, q, detail::Affine{1, 0, 0, 1, tx, ty}.then_local(*c))) return h;
+      continue;
+    }
+    double ctx = tx, cty = ty;  // a node not moved either keeps its parent's map
+    const double x = c->local_position.x, y = c->local_position.y;
+    if (x != 0 || y != 0) {
+      ctx = x + 0.0 * y + tx;
+      cty = 0.0 * x + y + ty;
+    }
+    if (leaf) {
+      if (inside_moved(*c, q, ctx, cty)) return c;
+    } else if (Node* h = hit_moved(c, q, ctx, cty)) {
+      return h;
+    }
+  }
+  return n->raycast && inside_moved(*n, q, tx, ty) ? n : nullptr;
 }
 
 // Sends an event to the node's behaviours, then up its parents, until one handles it.
@@ -480,7 +540,11 @@ Vec2 centre(Node* n) {
 
 Node* Engine::hit_test(Vec2 p) {
   Node* root = impl_->root.get();
-  return open_to_pointer(root) ? hit(root, p, detail::Affine{}) : nullptr;
+  if (!open_to_pointer(root) || collapsed(*root)) return nullptr;
+  const double x = p.x, y = p.y;
+  const Probe q{p, x + -0.0 * y, -0.0 * x + y};
+  if (identity_local(*root)) return hit_moved(root, q, 0, 0);
+  return hit_mapped(root, q, detail::Affine{}.then_local(*root));
 }
 
 void Engine::pointer_down(Vec2 p, int id) {

@@ -2,6 +2,8 @@
 // the back key, and the script helpers that act on a node's centre.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,61 @@ TEST_F(InputTest, HitTestFollowsScaleAndRotation) {
   Node* bar = box(parent, "Bar", {0, 0, 0}, {100, 10});  // on screen: 20 wide, 200 tall
   EXPECT_EQ(eng().hit_test({0, 90}), bar);
   EXPECT_EQ(eng().hit_test({50, 0}), nullptr);
+}
+
+// The plain definition: the topmost open raycast node whose own rectangle,
+// mapped through the whole chain of transforms, holds the point.
+Node* ReferenceHit(Node* n, Vec2 p) {
+  if (!n->active_self() || n->destroyed() || !n->blocks_pointer) return nullptr;
+  for (size_t i = n->child_count(); i-- > 0;)
+    if (Node* h = ReferenceHit(n->child(i), p)) return h;
+  return n->raycast && n->contains(p) ? n : nullptr;
+}
+
+TEST_F(InputTest, HitTestAgreesWithThePlainDefinitionOnRandomTrees) {
+  // Values that take the walk down each of its paths: unmoved, moved, turned,
+  // scaled, flat on one axis, scaled to nothing, and points at infinity.
+  const float inf = INFINITY, nan = NAN;
+  const std::vector<float> positions{0, -0.f, 40, -75.5f, 0.001f, 1e6f, inf, nan};
+  const std::vector<Vec3> scales{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 1},
+                                 {2, 2, 1}, {-1, 1, 1}, {0.5f, 3, 1}, {1e-7f, 1e-7f, 1}};
+  const std::vector<float> turns{0, 0, 0, -0.f, 90, 30, 360};
+  std::mt19937 rng(11);
+  auto pick = [&](const auto& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+  auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(rng) < percent; };
+  for (int tree = 0; tree < 60; ++tree) {
+    Engine::reset(std::make_unique<VirtualClock>());
+    std::vector<Node*> nodes{eng().scene()};
+    for (int i = 0; i < 40; ++i) {
+      Node* n = pick(nodes)->create_child("N" + std::to_string(i));
+      const bool plain = chance(60);  // most of a real tree only moves
+      n->local_position = {chance(90) ? pick(positions) : 0.f, pick(positions), 0};
+      if (!std::isfinite(n->local_position.x) && chance(80)) n->local_position.x = 10;
+      if (!std::isfinite(n->local_position.y) && chance(80)) n->local_position.y = -10;
+      if (!plain) {
+        n->local_scale = pick(scales);
+        n->rotation_z = pick(turns);
+      }
+      n->size = {static_cast<float>(std::uniform_int_distribution<int>(0, 300)(rng)), 120};
+      n->raycast = chance(60);
+      n->blocks_pointer = chance(90);
+      if (chance(10)) n->set_active(false);
+      if (chance(5)) n->destroy();
+      nodes.push_back(n);
+    }
+    std::vector<Vec2> points{{0, 0}, {inf, 0}};
+    for (float x = -400; x <= 400; x += 37.5f)
+      for (float y = -300; y <= 300; y += 42.5f) points.push_back({x, y});
+    for (Node* n : nodes) {
+      const Vec3 w = n->world_position();
+      points.push_back({w.x, w.y});
+    }
+    for (Vec2 p : points) {
+      Node* want = ReferenceHit(eng().root(), p);
+      ASSERT_EQ(eng().hit_test(p), want) << "tree " << tree << " at (" << p.x << ", " << p.y << "), expected "
+                                         << (want ? want->name() : "nothing");
+    }
+  }
 }
 
 TEST_F(InputTest, TapClicksThePressedNodeAndItsButton) {
