@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/components.h"
@@ -431,8 +432,14 @@ bool identity_local(const Node& n) {
          n.local_scale.y == 1;
 }
 
+// Unturned and unscaled, asked of every open node the walk meets: by the bits,
+// as 1.f has one pattern and 0.f two (the sign), and NaN matches neither.
 bool only_moved(const Node& n) {
-  return n.rotation_z == 0 && n.local_scale.x == 1 && n.local_scale.y == 1;
+  uint32_t turn;
+  uint64_t scale;  // x then y
+  std::memcpy(&turn, &n.rotation_z, sizeof turn);
+  std::memcpy(&scale, &n.local_scale, sizeof scale);
+  return (turn << 1) == 0 && scale == 0x3f8000003f800000u;
 }
 
 // Scaled to nothing on both axes (a hidden layer or bubble): every map in the
@@ -495,20 +502,18 @@ Node* hit_moved(Node* n, const Probe& q, double tx, double ty) {
   const std::unique_ptr<Node>* const first = kids.data();
   for (size_t i = kids.size(); i-- > 0;) {
     Node* c = first[i].get();
-    if (!open_to_pointer(c) || collapsed(*c)) continue;
+    if (!open_to_pointer(c)) continue;
     // Leaves are most of the walk (cards, buttons, labels): tested here, without a call.
     const bool leaf = c->children().empty();
     if (leaf && !c->raycast) continue;
     if (!only_moved(*c)) {
+      if (collapsed(*c)) continue;
       if (Node* h = hit_mapped(c, q, detail::Affine{1, 0, 0, 1, tx, ty}.then_local(*c))) return h;
       continue;
     }
-    double ctx = tx, cty = ty;  // a node not moved either keeps its parent's map
+    // For a node not moved either this is the parent's shift, but for the sign of a zero.
     const double x = c->local_position.x, y = c->local_position.y;
-    if (x != 0 || y != 0) {
-      ctx = x + 0.0 * y + tx;
-      cty = 0.0 * x + y + ty;
-    }
+    const double ctx = x + 0.0 * y + tx, cty = 0.0 * x + y + ty;
     if (leaf) {
       if (inside_moved(*c, q, ctx, cty)) return c;
     } else if (Node* h = hit_moved(c, q, ctx, cty)) {
