@@ -536,9 +536,27 @@ Behaviour* bubble(Node* n, F&& send) {
   return nullptr;
 }
 
+// world_position()'s x and y. Under parents that only move, its map is the
+// unit one plus a shift, summed from the root down in the same order.
 Vec2 centre(Node* n) {
-  const Vec3 w = n->world_position();
-  return {w.x, w.y};
+  constexpr size_t kMaxDepth = 16;  // a card sits 4 below the root
+  const Node* chain[kMaxDepth];
+  size_t depth = 0;
+  for (const Node* a = n->parent(); a; a = a->parent()) {
+    if (depth == kMaxDepth || !only_moved(*a)) {
+      const Vec3 w = n->world_position();
+      return {w.x, w.y};
+    }
+    chain[depth++] = a;
+  }
+  double tx = 0, ty = 0;
+  while (depth-- > 0) {
+    const double x = chain[depth]->local_position.x, y = chain[depth]->local_position.y;
+    tx = x + 0.0 * y + tx;
+    ty = 0.0 * x + y + ty;
+  }
+  const double x = n->local_position.x, y = n->local_position.y;
+  return {static_cast<float>(x + 0.0 * y + tx), static_cast<float>(0.0 * x + y + ty)};
 }
 
 }  // namespace

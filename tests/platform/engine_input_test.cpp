@@ -148,6 +148,47 @@ TEST_F(InputTest, HitTestAgreesWithThePlainDefinitionOnRandomTrees) {
   }
 }
 
+// Records where each press landed.
+struct PressSpot : Behaviour {
+  std::vector<Vec2> spots;
+  bool OnPointerDown(const PointerEvent& e) override {
+    spots.push_back(e.position);
+    return true;
+  }
+};
+
+TEST_F(InputTest, APressLandsOnTheNodesCanvasPosition) {
+  const std::vector<float> positions{0, -0.f, 12.5f, -3, 0.1f, 1e6f, -271.3f};
+  const std::vector<Vec3> scales{{1, 1, 1}, {2, 2, 1}, {0.5f, -1, 1}, {1e-3f, 1e-3f, 1}};
+  const std::vector<float> turns{0, 90, 30, -45};
+  std::mt19937 rng(5);
+  auto pick = [&](const auto& v) { return v[std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng)]; };
+  for (int chain = 0; chain < 200; ++chain) {
+    Engine::reset(std::make_unique<VirtualClock>());
+    // Deep enough on some chains to pass any shortcut's depth limit.
+    const int depth = std::uniform_int_distribution<int>(1, 22)(rng);
+    const bool moved_only = chain % 2 == 0;
+    Node* n = eng().scene();
+    for (int i = 0; i < depth; ++i) {
+      n = n->create_child("N" + std::to_string(i));
+      n->local_position = {pick(positions), pick(positions), pick(positions)};
+      if (!moved_only && i == depth / 2) {
+        n->local_scale = pick(scales);
+        n->rotation_z = pick(turns);
+      }
+    }
+    n->raycast = true;
+    n->size = {1e30f, 1e30f};  // hit wherever the press lands
+    auto* spot = n->add<PressSpot>();
+    eng().press(n);
+    eng().release(n);
+    const Vec3 w = n->world_position();
+    ASSERT_EQ(spot->spots.size(), 1u) << "chain " << chain;
+    EXPECT_EQ(spot->spots[0].x, w.x) << "chain " << chain;
+    EXPECT_EQ(spot->spots[0].y, w.y) << "chain " << chain;
+  }
+}
+
 TEST_F(InputTest, TapClicksThePressedNodeAndItsButton) {
   Node* btn = box(eng().scene(), "Ok", {200, 100, 0});
   Node* label = box(btn, "Label", {0, 0, 0}, {50, 20});
