@@ -432,21 +432,26 @@ bool identity_local(const Node& n) {
          n.local_scale.y == 1;
 }
 
-// Unturned and unscaled, asked of every open node the walk meets: by the bits,
-// as 1.f has one pattern and 0.f two (the sign), and NaN matches neither.
+// The scale and turn tests go by the bits, as the walk asks them of every open
+// node: 1.f has one pattern, 0.f two (the sign), and NaN matches neither.
+uint64_t scale_xy_bits(const Node& n) {
+  uint64_t bits;  // x then y
+  std::memcpy(&bits, &n.local_scale, sizeof bits);
+  return bits;
+}
+
+// Unturned and unscaled.
 bool only_moved(const Node& n) {
   uint32_t turn;
-  uint64_t scale;  // x then y
   std::memcpy(&turn, &n.rotation_z, sizeof turn);
-  std::memcpy(&scale, &n.local_scale, sizeof scale);
-  return (turn << 1) == 0 && scale == 0x3f8000003f800000u;
+  return (turn << 1) == 0 && scale_xy_bits(n) == 0x3f8000003f800000u;
 }
 
 // Scaled to nothing on both axes (a hidden layer or bubble): every map in the
 // subtree then has a linear part of zeros and NaNs, whose inverse fails or
 // gives NaN, so nothing in it can be hit.
 bool collapsed(const Node& n) {
-  return n.local_scale.x == 0 && n.local_scale.y == 0;
+  return (scale_xy_bits(n) & 0x7fffffff7fffffffu) == 0;
 }
 
 // The pointer can reach into the node and its subtree at all.
