@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/components.h"
@@ -217,6 +219,41 @@ TEST_F(InputTest, EventsBubbleToTheFirstHandler) {
   eng().tap(inner);
   EXPECT_EQ(log, (Log{"Inner:enter", "Mid:enter", "Inner:down", "Mid:down", "Outer:down", "Inner:click",
                       "Mid:click", "Outer:click"}));
+}
+
+// A handler that also acts, once, on the first event of one kind.
+struct Meddler : Handler {
+  Meddler(Log* l, std::string kinds, char acts_on, std::function<void()> act)
+      : Handler(l, std::move(kinds)), acts_on(acts_on), act(std::move(act)) {}
+  char acts_on;
+  std::function<void()> act;
+  bool OnPointerDown(const PointerEvent& e) override { return meddle('d', Handler::OnPointerDown(e)); }
+  bool OnBeginDrag(const PointerEvent& e) override { return meddle('b', Handler::OnBeginDrag(e)); }
+  bool meddle(char k, bool handled) {
+    if (k == acts_on && act) std::exchange(act, nullptr)();
+    return handled;
+  }
+};
+
+TEST_F(InputTest, AHandlerThatSwitchesOffItsParentKeepsTheEventFromIt) {
+  Node* outer = box(eng().scene(), "Outer", {0, 0, 0}, {300, 300});
+  Node* mid = outer->create_child("Mid");
+  Node* inner = box(mid, "Inner", {0, 0, 0});
+  outer->add<Handler>(&log, "d");
+  mid->add<Handler>(&log, "");
+  // Declines the press, switching the middle node off first: the press
+  // passes over it (and Inner with it) to the node above, still on.
+  inner->add<Meddler>(&log, "", 'd', [&] { mid->set_active(false); });
+  eng().press(inner);
+  EXPECT_EQ(log, (Log{"Inner:enter", "Mid:enter", "Outer:enter", "Inner:down", "Outer:down"}));
+}
+
+TEST_F(InputTest, ADragTakerThatDiesTakingItGetsNoDrag) {
+  Node* card = box(eng().scene(), "Card", {0, -250, 0});
+  card->add<Meddler>(&log, "bgn", 'b', [&] { card->destroy(); });
+  eng().drag(card);
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"Card:enter", "Card:down", "Card:begin"}));
 }
 
 TEST_F(InputTest, ReleasingElsewhereIsNoClick) {
