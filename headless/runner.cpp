@@ -154,6 +154,12 @@ std::string Utf8Prefix(std::string_view s, size_t n) {
   return std::string(s.substr(0, i));
 }
 
+// Sibling names mostly differ in length or at an end ("S-4", "S-13", "K-13"):
+// those bytes are looked at before the whole names are compared.
+bool SameName(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && (b.empty() || (a.front() == b.front() && a.back() == b.back() && a == b));
+}
+
 }  // namespace
 
 int AutoStakeIndex(double balance, std::span<const int32_t> bets) {
@@ -211,7 +217,7 @@ Node* Harness::find(std::string_view path) const {
     std::string_view name = path.substr(0, slash);
     Node* next = nullptr;
     for (auto& c : n->children())
-      if (c->name() == name && !c->destroyed()) {
+      if (SameName(c->name(), name) && !c->destroyed()) {
         next = c.get();
         break;
       }

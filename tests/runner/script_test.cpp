@@ -222,6 +222,18 @@ TEST_F(ScriptTest, PathsFromTheSceneOrFromTheRoot) {
   EXPECT_EQ(h_->find("Panel/Title/"), nullptr);
 }
 
+TEST_F(ScriptTest, APathNameMatchesWholeAndTheFirstLiveSiblingWins) {
+  Node* hand = eng::Engine::get().scene()->create_child("Hand");
+  Node* gone = hand->create_child("S-13");
+  gone->destroy();  // still listed until the frame ends
+  for (const char* name : {"S-1", "S-23", "S-13", "S-13", "", "S-13x"}) hand->create_child(name);
+  const Node* first_live = hand->child(3);
+  EXPECT_EQ(h_->find("Hand/S-13"), first_live);
+  EXPECT_EQ(h_->find("Hand/S-23"), hand->child(2));
+  EXPECT_EQ(h_->find("Hand/S-3"), nullptr);
+  EXPECT_EQ(h_->find("Hand/S-1x"), nullptr);
+}
+
 TEST_F(ScriptTest, PrefsPrintsTheStoreAndScreenshotWithoutRendererGoesOn) {
   ASSERT_TRUE(h_->run_script("prefs\nscreenshot shot.png\n").ok());
   auto prefs = nlohmann::json::parse(out_.str(), nullptr, false);
