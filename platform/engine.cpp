@@ -455,9 +455,10 @@ bool collapsed(const Node& n) {
   return (scale_xy_bits(n) & 0x7fffffff7fffffffu) == 0;
 }
 
-// The pointer can reach into the node and its subtree at all.
+// The pointer can reach into the node and its subtree at all. Decoration shut
+// to the pointer is most of what the walk passes, so that flag is asked first.
 bool open_to_pointer(const Node* n) {
-  return n->active_self() && !n->destroyed() && n->blocks_pointer;
+  return n->blocks_pointer && n->active_self() && !n->destroyed();
 }
 
 bool inside(const Node& n, Vec2 local) {
