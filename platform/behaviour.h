@@ -45,6 +45,10 @@ class Behaviour : public Component {
   // False once the do-nothing Update above ran, or from the constructor of a
   // behaviour made without one: the engine then never calls it.
   bool has_update = true;
+  // False from the constructor of a behaviour made without a Start. With no
+  // Update either, the engine keeps no entry for it at all (a table makes
+  // hundreds of card views).
+  bool has_start = true;
 };
 
 }  // namespace eng

@@ -223,7 +223,10 @@ void Engine::behaviour_attached(Behaviour* b) {
     b->enable_sent = true;
     b->OnEnable();
   }
-  if (b->alive()) impl_->fresh.push_back({b, b->alive_token(), impl_->next_seq++});
+  if (b->alive() && !b->has_start && !b->has_update)
+    b->started = true;  // nothing to start or update: no entry to keep
+  else if (b->alive())
+    impl_->fresh.push_back({b, b->alive_token(), impl_->next_seq++});
   impl_->dirty = true;
 }
 

@@ -30,8 +30,12 @@ class CardCell : public eng::Behaviour {
   // long sessions keep millisecond precision. No click yet: far in the past.
   double lastTimeClick = -1e9;
 
-  // No Update: a table makes hundreds of views, none need a place in the engine's list.
-  CardCell() { has_update = false; }
+  // No Start and no Update: a table makes hundreds of views, none need a place
+  // in the engine's lists.
+  CardCell() {
+    has_start = false;
+    has_update = false;
+  }
   // The template hands its parts over at once, sparing Awake the lookups.
   CardCell(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound) : CardCell() {
     _sound = sound;

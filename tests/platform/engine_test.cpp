@@ -151,6 +151,39 @@ TEST_F(EngineTest, ABehaviourMadeWithoutUpdateStartsButIsNeverUpdated) {
   EXPECT_EQ(log, (Log{"a", "b"}));
 }
 
+// One with neither Start nor Update (a card view) needs nothing from the
+// frames: it counts as started at once, lives and dies as any other, and a
+// jump to the next event does not stop on the frame after it came.
+TEST_F(EngineTest, ABehaviourWithNeitherStartNorUpdateNeedsNoFrame) {
+  struct Still : Behaviour {
+    explicit Still(Log* l) : log(l) {
+      has_start = false;
+      has_update = false;
+    }
+    Log* log;
+    void Awake() override { log->push_back("awake"); }
+    void OnEnable() override { log->push_back("enable"); }
+    void OnDisable() override { log->push_back("disable"); }
+    void OnDestroy() override { log->push_back("destroy"); }
+  };
+  auto& clock = static_cast<VirtualClock&>(eng().clock());
+  Node* n = eng().scene()->create_child("N");
+  auto* b = n->add<Behaviour>();
+  eng().step_frame();
+  bool fired = false;
+  scheduler().invoke(b, 1.0, [&] { fired = true; });
+  Still* still = eng().scene()->create_child("S")->add<Still>(&log);
+  EXPECT_TRUE(still->started);
+  eng().step_to_next_event(10);
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(clock.frame(), 61u);
+  still->node()->set_active(false);
+  still->node()->set_active(true);
+  still->node()->destroy();
+  eng().step_frame();
+  EXPECT_EQ(log, (Log{"awake", "enable", "disable", "enable", "disable", "destroy"}));
+}
+
 TEST_F(EngineTest, SceneSwapKeepsObjectsMarkedToStay) {
   eng().register_scene("A", [](Node* root) { root->create_child("InA")->add<SceneMarker>(); });
   eng().register_scene("B", [](Node* root) { root->create_child("InB")->add<SceneMarker>(); });
