@@ -350,6 +350,7 @@ void Engine::flush_destroyed() {
     m.doomed.pop_back();
     if (Node* p = n->parent()) {
       std::unique_ptr<Node> gone = p->detach_child(n);
+      if (gone && gone->keeper) gone->keeper(std::move(gone));
     }
   }
   m.graveyard.clear();

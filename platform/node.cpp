@@ -63,19 +63,7 @@ void collect_subtree(Node* n, std::vector<Node*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_subtree(n->child(i), out);
 }
 
-// Under AddressSanitizer every block goes straight to the heap, so a node or
-// component used after it is freed is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooling = false;
-#else
-constexpr bool kPooling = true;
-#endif
-#else
-constexpr bool kPooling = true;
-#endif
+using detail::kPooling;
 
 // The memory of liveness tokens: blocks of one size, kept on a per-thread list
 // once freed (up to a bound) for the next token. Trivial, so nothing runs at
@@ -230,6 +218,32 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   detail::note_tree_changed();
   c->on_hierarchy_active_changed(was);
   return c;
+}
+
+Node* Node::reuse_child(std::unique_ptr<Node> kept, const std::string& name) {
+  Node* c = kept.get();
+  c->name_ = name;
+  c->parent_ = this;
+  c->active_ = true;
+  c->destroyed_ = false;
+  c->alive_ = make_alive_token();  // the old token stays false for the old references
+  c->local_position = {};
+  c->local_scale = {1, 1, 1};
+  c->rotation_z = 0;
+  c->size = {100, 100};
+  c->opacity = 1;
+  c->blocks_pointer = true;
+  c->raycast = false;
+  c->keeper = nullptr;
+  children_.push_back(std::move(kept));
+  detail::note_tree_changed();
+  return c;
+}
+
+void Node::revive(Component* c) {
+  c->alive_flag_ = true;
+  c->alive_.reset();  // made anew on request; the old one stays false
+  if (Behaviour* b = c->behaviour()) Engine::get().behaviour_attached(b);
 }
 
 std::unique_ptr<Node> Node::detach_child(Node* child) {

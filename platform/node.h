@@ -30,6 +30,21 @@ using AliveToken = std::shared_ptr<bool>;
 AliveToken make_alive_token();
 
 namespace detail {
+// Under AddressSanitizer every block goes straight to the heap and nothing
+// freed is kept for reuse, so a node or component used after it is freed is
+// still caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooling = false;
+#else
+inline constexpr bool kPooling = true;
+#endif
+#else
+inline constexpr bool kPooling = true;
+#endif
+
 // Small blocks for nodes and components, reused per thread: a table makes and
 // frees hundreds of card views, each a node and five components.
 void* small_alloc(size_t bytes);
@@ -73,6 +88,10 @@ class Component {
   Behaviour* behaviour() const { return behaviour_; }
 
  protected:
+  // Assigning a new one (*c = T{}) resets a kept component to a new one's
+  // state; its node and its liveness stay its own.
+  Component& operator=(const Component&) { return *this; }
+
   Behaviour* behaviour_ = nullptr;  // set by Behaviour's constructor
 
  private:
@@ -125,6 +144,20 @@ class Node {
   // Adds a new empty child at the end (on top).
   Node* create_child(std::string name);
   Node* add_child(std::unique_ptr<Node> child);
+  // A kept node (see Keeper) back at the end of this node's children as
+  // create_child would make it: new liveness, so weak references to its last
+  // life stay gone, and a new node's transform, flags and name. Its components
+  // stay dead until renew() resets each one.
+  Node* reuse_child(std::unique_ptr<Node> kept, const std::string& name);
+  // Brings component c of this node back to life once reset(*c) has given it
+  // a new one's state; a behaviour is attached again (Awake, OnEnable, Start),
+  // as add<T>() would.
+  template <class T, class Reset>
+  T* renew(T* c, Reset&& reset) {
+    reset(*c);
+    revive(c);
+    return c;
+  }
   // Moves this node under new_parent; keep_world keeps its place on screen.
   void set_parent(Node* new_parent, bool keep_world = true);
   int sibling_index() const;
@@ -196,6 +229,12 @@ class Node {
   }
   const Components& components() const { return components_; }
 
+  // Where the engine hands a destroyed node, out of the tree and parent-less,
+  // instead of freeing it at the end of the frame (a pool of card views). The
+  // keeper may free it all the same.
+  using Keeper = void (*)(std::unique_ptr<Node> gone);
+  Keeper keeper = nullptr;
+
   // Deferred destruction, see the file comment.
   void destroy();
   bool destroyed() const { return destroyed_; }
@@ -208,6 +247,9 @@ class Node {
   void mark_destroyed();
 
  private:
+  void revive(Component* c);
+
+  // reuse_child() sets these as a new node has them.
   std::string name_;
   Node* parent_ = nullptr;
   Children children_;
