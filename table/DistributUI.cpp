@@ -37,6 +37,9 @@ const std::string& TriggerP(int s) {
   static const std::array<std::string, 4> k{"P0", "P1", "P2", "P3"};
   return k[std::clamp(s, 0, 3)];
 }
+// The animator's parameters, built once: the hand is laid out again after every play.
+const std::string kRestingSlot = "R";
+const std::string kSpeed = "speed";
 
 // The card containers sit at the canvas origin, unscaled and unrotated, so a
 // card's local position is its canvas position: moves are local, which spares
@@ -322,8 +325,8 @@ void DistributUI::UserThrowCard(CardCell* cell) {
   if (it != UserCards.end()) UserCards.erase(it);
 
   eng::Node* view = cell->node();
-  cell->card_Animator->set_integer("R", 0);
-  cell->card_Animator->set_float("speed", -1);
+  cell->card_Animator->set_integer(kRestingSlot, 0);
+  cell->card_Animator->set_float(kSpeed, -1);
   cell->card_Animator->set_trigger(TriggerU(cell->_card->card_Index));
   view->set_parent(DeckcardParent, true);  // same place on screen: both containers sit at the origin
   eng::TweenArgs fly = Move(deckCardRef[0], 0.6f, eng::Ease::easeOutExpo);
@@ -359,7 +362,7 @@ void DistributUI::RobotThrowCard(int id) {
   view->local_position = backCardRef[id + 1];
   CardCell* cell = view->get<CardCell>();
   cell->isAbleToclick = false;
-  cell->card_Animator->set_float("speed", -1);
+  cell->card_Animator->set_float(kSpeed, -1);
   cell->card_Animator->set_trigger(TriggerP(id));
   if (GS::Inst && GS::Inst->isSoundOn) cell->PlayClip(1);
   cell->card_Img->sprite = card->card_sprite;
@@ -396,7 +399,7 @@ void DistributUI::RearrangeUserCards() {
     cell->node()->local_position = userCardRef[slot];
     cell->cardinitY = userCardRef[slot].y;
     cell->_card->card_Index = slot + 1;
-    cell->card_Animator->set_integer("R", slot + 1);
+    cell->card_Animator->set_integer(kRestingSlot, slot + 1);
   }
 }
 
