@@ -240,10 +240,9 @@ Node* Node::reuse_child(std::unique_ptr<Node> kept, const std::string& name) {
   return c;
 }
 
-void Node::revive(Component* c) {
-  c->alive_flag_ = true;
-  c->alive_.reset();  // made anew on request; the old one stays false
-  if (Behaviour* b = c->behaviour()) Engine::get().behaviour_attached(b);
+void Node::reattach(Behaviour* b) {
+  b->started = b->awoken = b->enable_sent = false;  // the engine's own bookkeeping
+  Engine::get().behaviour_attached(b);
 }
 
 std::unique_ptr<Node> Node::detach_child(Node* child) {

@@ -135,7 +135,7 @@ class Node {
   Node& operator=(const Node&) = delete;
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(const std::string& name) { name_ = name; }
   Node* parent() const { return parent_; }
   const Children& children() const { return children_; }
   Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
@@ -150,12 +150,16 @@ class Node {
   // stay dead until renew() resets each one.
   Node* reuse_child(std::unique_ptr<Node> kept, const std::string& name);
   // Brings component c of this node back to life once reset(*c) has given it
-  // a new one's state; a behaviour is attached again (Awake, OnEnable, Start),
-  // as add<T>() would.
+  // a new one's state (for a behaviour, all but the engine's bookkeeping,
+  // which starts over here); a behaviour is attached again (Awake, OnEnable,
+  // Start), as add<T>() would.
   template <class T, class Reset>
   T* renew(T* c, Reset&& reset) {
     reset(*c);
-    revive(c);
+    Component* part = c;
+    part->alive_flag_ = true;
+    part->alive_.reset();  // made anew on request; the old one stays false
+    if (Behaviour* b = part->behaviour()) reattach(b);
     return c;
   }
   // Moves this node under new_parent; keep_world keeps its place on screen.
@@ -247,7 +251,7 @@ class Node {
   void mark_destroyed();
 
  private:
-  void revive(Component* c);
+  void reattach(Behaviour* b);
 
   // reuse_child() sets these as a new node has them.
   std::string name_;

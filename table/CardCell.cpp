@@ -27,6 +27,23 @@ void CardCell::Awake() {
   _card = blank;
 }
 
+void CardCell::Reset(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound) {
+  enabled = true;
+  _sound = sound;
+  _clips = nullptr;
+  cardUpFactor = 10;
+  card_Img = img;
+  card_Animator = anim;
+  card_Btn = btn;
+  _card.reset();
+  isAbleToclick = true;
+  cardinitY = 0;
+  isCardUp = false;
+  lastTimeClick = -1e9;
+  subscribed_ = false;
+  tappedByPress_ = false;
+}
+
 void CardCell::OnEnable() {
   if (!GS::Inst || subscribed_) return;
   // Only the hand's cards answer a tap: the table's cards and the deal's flyers

@@ -15,6 +15,7 @@
 
 class CardCell : public eng::Behaviour {
  public:
+  // Reset() sets every field below back as a new view has it.
   eng::SoundPlayer* _sound = nullptr;
   // Clip names: entry 0 a card being dealt, entry 1 a card being played.
   const std::vector<std::string>* _clips = nullptr;
@@ -43,6 +44,8 @@ class CardCell : public eng::Behaviour {
     card_Animator = anim;
     card_Btn = btn;
   }
+  // A kept view handed out again: back to the state the constructor above gives.
+  void Reset(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound);
 
   void Awake() override;
   void OnEnable() override;

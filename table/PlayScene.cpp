@@ -174,8 +174,7 @@ Node* MakeCardView(Node* parent) {
       c.mute = false;
       c.played.clear();
     });
-    n->renew(static_cast<CardCell*>(parts[4].get()),
-             [&](CardCell& c) { c = CardCell(img, anim, btn, sound); });
+    n->renew(static_cast<CardCell*>(parts[4].get()), [&](CardCell& c) { c.Reset(img, anim, btn, sound); });
     return n;
   }
   Node* n = parent->create_child("Card");
