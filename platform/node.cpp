@@ -438,6 +438,16 @@ void Node::destroy() {
   detail::defer_free(this);
 }
 
+Behaviour* Node::single_behaviour() const {
+  Behaviour* found = nullptr;
+  for (auto& c : components_)
+    if (Behaviour* b = c->behaviour()) {
+      if (found) return nullptr;
+      found = b;
+    }
+  return found;
+}
+
 void Node::mark_destroyed() {
   if (destroyed_) return;
   // Most destroyed nodes are leaves (card views): no list to build then.
@@ -449,16 +459,34 @@ void Node::mark_destroyed() {
   detail::note_tree_changed();
 
   // OnDisable of everything that was enabled, then OnDestroy, parents first.
-  // Indexes, not iterators: a callback may add components or children.
-  for (Node* n : nodes)
-    for (size_t i = 0; i < n->components_.size(); ++i)
-      if (Behaviour* b = n->components_[i]->behaviour(); b && b->enable_sent) {
-        b->enable_sent = false;
-        b->OnDisable();
-      }
-  for (Node* n : nodes)
-    for (size_t i = 0; i < n->components_.size(); ++i)
-      if (Behaviour* b = n->components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
+  // Indexes, not iterators: a callback may add components or children. A leaf
+  // with a single behaviour (a card view) gets the same calls without the
+  // walks, unless its OnDisable adds a part: the second walk then covers it
+  // (a part added to a destroyed node is never enabled, so needs no OnDisable).
+  Behaviour* single = children_.empty() ? single_behaviour() : nullptr;
+  bool destroy_sent = false;
+  if (single) {
+    const size_t parts = components_.size();
+    if (single->enable_sent) {
+      single->enable_sent = false;
+      single->OnDisable();
+    }
+    if (components_.size() == parts) {
+      if (single->awoken) single->OnDestroy();
+      destroy_sent = true;
+    }
+  } else {
+    for (Node* n : nodes)
+      for (size_t i = 0; i < n->components_.size(); ++i)
+        if (Behaviour* b = n->components_[i]->behaviour(); b && b->enable_sent) {
+          b->enable_sent = false;
+          b->OnDisable();
+        }
+  }
+  if (!destroy_sent)
+    for (Node* n : nodes)
+      for (size_t i = 0; i < n->components_.size(); ++i)
+        if (Behaviour* b = n->components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
 
   // Only now drop what they own: OnDisable/OnDestroy may have scheduled more.
   Scheduler* sched = detail::engine_scheduler();

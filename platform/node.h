@@ -252,6 +252,8 @@ class Node {
 
  private:
   void reattach(Behaviour* b);
+  // The one behaviour among the components, or null (none, or several).
+  Behaviour* single_behaviour() const;
 
   // reuse_child() sets these as a new node has them.
   std::string name_;

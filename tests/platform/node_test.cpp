@@ -305,6 +305,27 @@ TEST_F(NodeTest, ATreeOutsideTheEngineFreesWithItsRoot) {
   Engine::get().step_frame();  // nothing left pending for the freed B
 }
 
+// A leaf keeps the order of destruction whatever its behaviours: every
+// OnDisable before any OnDestroy, and a behaviour that an OnDisable adds gets
+// its OnDestroy with the rest, not only when the memory goes.
+TEST_F(NodeTest, ALeafIsDestroyedInTheSameOrder) {
+  struct Adder : Behaviour {
+    void OnDisable() override { node()->add<Manager>(); }
+  };
+  Node* two = scene()->create_child("Two");
+  two->add<Spy>(&log);
+  two->add<Spy>(&log);
+  Node* adder = scene()->create_child("Adder");
+  adder->add<Adder>();
+  Engine::get().step_frame();
+  log.clear();
+  two->destroy();
+  EXPECT_EQ(log, (Log{"OnDisable Two", "OnDisable Two", "OnDestroy Two", "OnDestroy Two"}));
+  adder->destroy();
+  ASSERT_EQ(adder->components().size(), 2u);
+  EXPECT_EQ(Manager::Inst, nullptr);
+}
+
 TEST_F(NodeTest, ABehaviourAddedToADestroyedNodeStillGetsItsOnDestroy) {
   Node* n = scene()->create_child("N");
   n->destroy();
