@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <deque>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine.h"
@@ -176,8 +178,9 @@ struct Tween {
   Tween(Kind k, Node* t) noexcept : kind(k), target(t) {}
 
   Kind kind;
+  // No liveness token: destroying a node stops its tweens at once (see
+  // Node::mark_destroyed), so a running tween's target is never freed.
   Node* target = nullptr;
-  std::weak_ptr<bool> target_alive;
   bool has_target = false;
   bool begun = false;  // start value read
   bool dead = false;
@@ -187,6 +190,10 @@ struct Tween {
   // Which axes a move drives (a scale drives all three).
   bool ax = true, ay = true, az = true;
   bool islocal = false;
+  bool has_onupdate = false;
+  // 1 + its place in the callback store, or 0 with no callback: the records
+  // stay plain, cheap to build and to move when finished ones are dropped.
+  uint32_t hooks = 0;
   Vec3 to;
   float vfrom = 0, vto = 0;
   // The start value per axis and to - start (for a value: vfrom and vto - vfrom),
@@ -198,12 +205,10 @@ struct Tween {
   double time = 1;
   double end_at = 1;  // start + time (at least start), set with them
   Ease ease = Ease::easeOutExpo;
-  std::function<void(float)> onupdate;
-  std::function<void()> oncomplete;
 
   double end() const { return end_at; }
 
-  bool target_gone() const { return has_target && (target_alive.expired() || target->destroyed()); }
+  bool target_gone() const { return has_target && target->destroyed(); }
 
   Vec3 read() const {
     if (kind == Kind::Scale) return target->local_scale;
@@ -261,6 +266,8 @@ struct Tween {
   }
 };
 
+static_assert(std::is_trivially_copyable_v<Tween>);
+
 // The node or something under it may take a touch now or once shown: a
 // driver waiting for it to come to rest polls at the frames where tweens end.
 bool reaches_pointer(const Node* n) {
@@ -301,10 +308,17 @@ float ease_value(Ease e, float start, float end, float t) {
 }
 
 struct Tweens::Impl {
+  struct Hooks {
+    std::function<void(float)> onupdate;
+    std::function<void()> oncomplete;
+  };
   std::vector<Tween> list;
   std::vector<Tween> incoming;
   std::vector<size_t> finished;                       // reused each update
   std::vector<std::pair<uint64_t, size_t>> settling;  // reused by settle: end frame, index
+  // A deque: a callback running from it may add more.
+  std::deque<Hooks> hooks;
+  std::vector<uint32_t> free_hooks;
   // Earliest end of a lazy tween as next_stop() last saw it; void once the set changes.
   double lazy_end = 0;
   bool lazy_end_known = false;
@@ -337,7 +351,7 @@ struct Tweens::Impl {
     for (const auto* v : {&list, &incoming})
       for (const Tween& u : *v) {
         if (&u == &t || u.dead) continue;
-        if (u.onupdate || (u.target == t.target && u.kind == t.kind)) return true;
+        if (u.has_onupdate || (u.target == t.target && u.kind == t.kind)) return true;
       }
     return false;
   }
@@ -357,19 +371,31 @@ struct Tweens::Impl {
     return (updating ? incoming : list).emplace_back(kind, target);
   }
 
+  Hooks& hooks_of(const Tween& t) { return hooks[t.hooks - 1]; }
+
   void add(Tween& t, TweenArgs& a, double now) {
-    t.oncomplete = std::move(a.oncomplete);
+    t.has_onupdate = t.kind == Kind::Value && a.onupdate;
+    const bool has_oncomplete = static_cast<bool>(a.oncomplete);
+    if (t.has_onupdate || has_oncomplete) {
+      if (free_hooks.empty()) {
+        hooks.emplace_back();
+        t.hooks = static_cast<uint32_t>(hooks.size());
+      } else {
+        t.hooks = free_hooks.back();
+        free_hooks.pop_back();
+      }
+      Hooks& h = hooks_of(t);
+      if (t.has_onupdate) h.onupdate = std::move(a.onupdate);
+      h.oncomplete = std::move(a.oncomplete);
+    }
     t.time = a.time ? seconds(*a.time) : 1.0;
     t.start = now + seconds(a.delay);
     t.end_at = t.start + std::max(0.0, t.time);
     t.ease = a.easetype.value_or(Ease::easeOutExpo);
     if (static_cast<int>(t.ease) < 0 || static_cast<int>(t.ease) >= kEaseCount) t.ease = Ease::easeOutExpo;
-    if (t.target) {
-      t.has_target = true;
-      t.target_alive = t.target->alive_token();
-    }
+    t.has_target = t.target != nullptr;
     const bool plain_kind = t.kind == Kind::Value || t.kind == Kind::Scale || t.islocal;
-    t.lazy = !t.oncomplete && !t.onupdate && t.ease != Ease::punch && plain_kind &&
+    t.lazy = !has_oncomplete && !t.has_onupdate && t.ease != Ease::punch && plain_kind &&
              (t.kind == Kind::Value || !reaches_pointer(t.target));
     if (a.delay <= 0) t.begin();
     ++live;
@@ -384,7 +410,18 @@ struct Tweens::Impl {
     }
     const size_t dead = list.size() - live;
     if (dead == 0 || (dead < 16 && dead * 2 < list.size())) return;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const Tween& t) { return t.dead; }), list.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      Tween& t = list[i];
+      if (!t.dead) {
+        if (kept != i) list[kept] = t;
+        ++kept;
+      } else if (t.hooks) {
+        hooks_of(t) = {};
+        free_hooks.push_back(t.hooks);
+      }
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
   }
 };
 
@@ -424,7 +461,6 @@ void Tweens::add_value(Node* target, TweenArgs&& args, double now) {
   Tween& t = m.make(Kind::Value, target);
   t.vfrom = args.from;
   t.vto = args.to;
-  t.onupdate = std::move(args.onupdate);
   m.add(t, args, now);
 }
 
@@ -500,8 +536,8 @@ void Tweens::update(double now) {
       ends = frac >= 1.0;
     }
     const float v = t.apply(ends ? 1.0 : std::max(frac, 0.0));
-    if (t.kind == Kind::Value && t.onupdate) {
-      t.onupdate(v);  // may stop or destroy anything, this tween included
+    if (t.has_onupdate) {
+      m.hooks_of(t).onupdate(v);  // may stop or destroy anything, this tween included
       if (t.dead) continue;
     }
     if (ends)
@@ -515,8 +551,8 @@ void Tweens::update(double now) {
     if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
     m.kill(t);
     ++own;
-    if (t.target_gone()) continue;
-    std::function<void()> done = std::move(t.oncomplete);
+    if (t.target_gone() || !t.hooks) continue;
+    std::function<void()> done = std::move(m.hooks_of(t).oncomplete);
     if (done) done();
   }
   if (m.changes - changes_before != own) return;  // a callback changed the set: next_stop() walks it
