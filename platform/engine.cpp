@@ -265,8 +265,7 @@ void Engine::frame() {
   if (Services::run_posted() > 0) m.dirty = true;
 
   const size_t before = m.scheduler.pending();
-  const double due_before = m.scheduler.next_due();
-  m.scheduler.run_due(now);
+  const double due_before = m.scheduler.run_due(now);
   if (due_before <= now + 1e-9 || m.scheduler.pending() != before) m.dirty = true;
 
   // Start of every new behaviour before any Update of the frame. Behaviours

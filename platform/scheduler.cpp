@@ -350,7 +350,7 @@ void WaitSeconds::await_suspend(std::coroutine_handle<Step::promise_type> h) {
   s->schedule_resume(h, seconds);
 }
 
-void Scheduler::run_due(double now) {
+double Scheduler::run_due(double now) {
   Impl& m = *impl();
   m.last_now = now;
   const int64_t now_tick = to_tick(now);
@@ -362,6 +362,9 @@ void Scheduler::run_due(double now) {
   } pass{m.in_pass, m.in_pass};
   m.in_pass = true;
   size_t runs = 0;
+  m.drop_stale_top();
+  const double due_before =
+      m.heap.empty() ? INFINITY : static_cast<double>(m.heap.front().due) / kTicksPerSecond;
   while (true) {
     m.drop_stale_top();
     if (m.heap.empty() || m.heap.front().due > now_tick + 1) break;
@@ -405,6 +408,7 @@ void Scheduler::run_due(double now) {
         break;
     }
   }
+  return due_before;
 }
 
 double Scheduler::next_due() const {

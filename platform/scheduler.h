@@ -80,8 +80,9 @@ class Scheduler {
   // Drop everything an owner has (called when it is destroyed).
   void forget(Behaviour* owner);
 
-  // Engine: run everything due by now, in order.
-  void run_due(double now);
+  // Engine: run everything due by now, in order. Returns what next_due() said
+  // just before (the frame asks both, and this saves it a second look).
+  double run_due(double now);
   // Earliest due time of anything pending, or +infinity.
   double next_due() const;
   size_t pending() const;
