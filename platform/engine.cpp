@@ -52,6 +52,10 @@ struct Engine::Impl {
     Behaviour* b;
     AliveToken alive;
     uint64_t seq;  // attach order
+    // Tree epoch at which its node was found outside the active tree: it stays
+    // out until the tree changes (most waiting ones sit in hidden panels).
+    unsigned long shut_at = ~0UL;
+    bool may_start(const Node* root);
   };
   std::vector<Registered> fresh;
   std::vector<Registered> updaters;
@@ -248,15 +252,19 @@ bool in_active_tree(const Node* n, const Node* root) {
   return false;
 }
 
-bool live_in_tree(const Behaviour* b, const Node* root) {
-  return b->enabled && in_active_tree(b->node(), root);
-}
-
 bool runnable(Behaviour* b) {
   return b->alive() && b->enabled && b->node()->active_in_hierarchy();
 }
 
 }  // namespace
+
+// Enabled and in the active tree, remembering a "no" until the tree changes.
+bool Engine::Impl::Registered::may_start(const Node* root) {
+  if (!b->enabled || shut_at == g_tree_epoch) return false;
+  if (in_active_tree(b->node(), root)) return true;
+  shut_at = g_tree_epoch;
+  return false;
+}
 
 void Engine::frame() {
   Impl& m = *impl_;
@@ -276,7 +284,7 @@ void Engine::frame() {
   for (size_t i = 0; i < nf; ++i) {
     // By index and without copying the entry: Start may attach more (and grow the list).
     Behaviour* b = m.fresh[i].b;
-    if (!*m.fresh[i].alive || !b->enabled || !in_active_tree(b->node(), root)) continue;
+    if (!*m.fresh[i].alive || !m.fresh[i].may_start(root)) continue;
     b->started = true;
     b->Start();
     m.started_now.push_back(m.fresh[i]);
@@ -374,8 +382,8 @@ void Engine::step_to_next_event(double max_seconds) {
   bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
   if (!needs_next_frame) {
     // A behaviour that has not started yet starts on the next frame.
-    for (const auto& r : m.fresh)
-      if (*r.alive && !r.b->started && live_in_tree(r.b, m.root.get())) {
+    for (auto& r : m.fresh)
+      if (*r.alive && !r.b->started && r.may_start(m.root.get())) {
         needs_next_frame = true;
         break;
       }
