@@ -410,11 +410,13 @@ struct Tweens::Impl {
     }
     const size_t dead = list.size() - live;
     if (dead == 0 || (dead < 16 && dead * 2 < list.size())) return;
+    Tween* const first = list.data();
+    const size_t n = list.size();
     size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-      Tween& t = list[i];
+    for (size_t i = 0; i < n; ++i) {
+      Tween& t = first[i];
       if (!t.dead) {
-        if (kept != i) list[kept] = t;
+        if (kept != i) first[kept] = t;
         ++kept;
       } else if (t.hooks) {
         hooks_of(t) = {};
