@@ -252,6 +252,12 @@ bool in_active_tree(const Node* n, const Node* root) {
   return false;
 }
 
+// std::floor of a count of 0 or more, cast: a plain truncation below 1e15
+// (std::floor is a library call here, made at every headless step).
+uint64_t floor_count(double x) {
+  return x < 1e15 ? static_cast<uint64_t>(x) : static_cast<uint64_t>(std::floor(x));
+}
+
 bool runnable(Behaviour* b) {
   return b->alive() && b->enabled && b->node()->active_in_hierarchy();
 }
@@ -376,8 +382,7 @@ void Engine::step_to_next_event(double max_seconds) {
     return;
   }
   const double now = vc->now();
-  const uint64_t max_frames = std::max<uint64_t>(
-      1, static_cast<uint64_t>(std::floor(std::max(0.0, max_seconds) / kFrameSeconds + 1e-6)));
+  const uint64_t max_frames = std::max<uint64_t>(1, floor_count(std::max(0.0, max_seconds) / kFrameSeconds + 1e-6));
   uint64_t frames = max_frames;
   bool needs_next_frame = m.has_pending_scene || !m.doomed.empty() || !m.graveyard.empty();
   if (!needs_next_frame) {
