@@ -287,16 +287,21 @@ void Engine::frame() {
   const Node* root = m.root.get();
   const size_t nf = m.fresh.size();
   m.started_now.clear();
+  bool fresh_gone = false;  // a waiting one was destroyed: it leaves the list
   for (size_t i = 0; i < nf; ++i) {
     // By index and without copying the entry: Start may attach more (and grow the list).
     Behaviour* b = m.fresh[i].b;
-    if (!*m.fresh[i].alive || !m.fresh[i].may_start(root)) continue;
+    if (!*m.fresh[i].alive) {
+      fresh_gone = true;
+      continue;
+    }
+    if (!m.fresh[i].may_start(root)) continue;
     b->started = true;
     b->Start();
     m.started_now.push_back(m.fresh[i]);
     m.dirty = true;  // once per behaviour: it sets itself up
   }
-  if (!m.started_now.empty() || nf > 0) {
+  if (!m.started_now.empty() || fresh_gone) {
     std::erase_if(m.fresh, [](const Impl::Registered& r) { return !*r.alive || r.b->started; });
     // Updates keep attach order.
     for (const Impl::Registered& r : m.started_now) {
