@@ -115,12 +115,18 @@ unsigned long tree_epoch() {
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
-Engine& Engine::get() {
-  if (!g_engine) {
-    g_engine = new Engine();
-    g_engine->setup(std::make_unique<VirtualClock>());
-  }
+namespace {
+
+// Apart from get(), so that what callers take in is the check alone.
+[[gnu::noinline]] Engine& first_engine() {
+  Engine::reset(std::make_unique<VirtualClock>());  // with no engine yet, just makes one
   return *g_engine;
+}
+
+}  // namespace
+
+Engine& Engine::get() {
+  return g_engine ? *g_engine : first_engine();
 }
 
 void Engine::setup(std::unique_ptr<Clock> clock) {
