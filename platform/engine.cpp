@@ -343,7 +343,7 @@ void Engine::frame() {
     m.update_due = kUpdatesPoll;  // their callbacks may change what an Update watches
   }
 
-  flush_destroyed();
+  if (!m.doomed.empty() || !m.graveyard.empty()) flush_destroyed();  // most frames free nothing
 
   if (m.has_pending_scene) {
     m.has_pending_scene = false;
