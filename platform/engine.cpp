@@ -264,6 +264,14 @@ uint64_t floor_count(double x) {
   return x < 1e15 ? static_cast<uint64_t>(x) : static_cast<uint64_t>(std::floor(x));
 }
 
+// std::ceil of a frame count, taken as 1 at the least and 1e15 at the most.
+uint64_t ceil_count(double x) {
+  if (!(x < 1e15)) return 1'000'000'000'000'000;
+  if (x <= 1) return 1;
+  const auto whole = static_cast<uint64_t>(x);
+  return static_cast<double>(whole) < x ? whole + 1 : whole;
+}
+
 bool runnable(Behaviour* b) {
   return b->alive() && b->enabled && b->node()->active_in_hierarchy();
 }
@@ -410,9 +418,7 @@ void Engine::step_to_next_event(double max_seconds) {
     const double next = std::min(m.scheduler.next_due(), m.tweens.next_stop());
     if (std::isfinite(next)) {
       const double ahead = (next - now) / kFrameSeconds;
-      const double whole = std::ceil(ahead - 1e-6);
-      frames =
-          std::clamp<uint64_t>(whole < 1 ? 1 : static_cast<uint64_t>(std::min(whole, 1e15)), 1, max_frames);
+      frames = std::min(ceil_count(ahead - 1e-6), max_frames);
     }
   }
   if (frames > 1) {
