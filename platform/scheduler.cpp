@@ -96,6 +96,10 @@ struct Scheduler::Impl {
   size_t live = 0;
   uint64_t seq = 0;
   std::unordered_map<Behaviour*, std::vector<uint32_t>> by_owner;
+  // The entry of by_owner last used (an owner mostly schedules, and finishes,
+  // several in a row), or null. Entries stay put until erased.
+  Behaviour* last_owner = nullptr;
+  std::vector<uint32_t>* last_owned = nullptr;
   const Clock* clock = nullptr;
   double last_now = 0;
   bool in_pass = false;  // inside run_due: delays count from the pass's time, as the frame sees it
@@ -106,6 +110,23 @@ struct Scheduler::Impl {
   }
 
   double now() const { return in_pass || !clock ? last_now : clock->now(); }
+
+  std::vector<uint32_t>& owned(Behaviour* owner) {
+    if (!last_owned || last_owner != owner) {
+      last_owner = owner;
+      last_owned = &by_owner[owner];
+    }
+    return *last_owned;
+  }
+
+  std::vector<uint32_t>* find_owned(Behaviour* owner) {
+    if (last_owned && last_owner == owner) return last_owned;
+    auto o = by_owner.find(owner);
+    if (o == by_owner.end()) return nullptr;
+    last_owner = owner;
+    last_owned = &o->second;
+    return last_owned;
+  }
 
   bool owner_dead(const Item& it) const {
     if (!it.owner) return false;
@@ -130,7 +151,7 @@ struct Scheduler::Impl {
     it.owner = owner;
     if (owner) it.owner_alive = owner->alive_token();
     ++live;
-    by_owner[owner].push_back(s);
+    owned(owner).push_back(s);
     return s;
   }
 
@@ -161,9 +182,8 @@ struct Scheduler::Impl {
     --live;
     if (it.queued) ++stale;
     it.queued = false;
-    auto o = by_owner.find(it.owner);
-    if (o != by_owner.end()) {
-      auto& v = o->second;
+    if (std::vector<uint32_t>* owned_now = find_owned(it.owner)) {
+      auto& v = *owned_now;
       auto f = std::find(v.begin(), v.end(), slot);
       if (f != v.end()) {
         *f = v.back();
@@ -195,13 +215,13 @@ struct Scheduler::Impl {
 
   template <class Pred>
   void release_owned(Behaviour* owner, Pred pred) {
-    auto o = by_owner.find(owner);
-    if (o == by_owner.end()) return;
+    const std::vector<uint32_t>* list = find_owned(owner);
+    if (!list) return;
     // release() edits the list: work on a copy of the matching slots.
     uint32_t small[16];
     std::vector<uint32_t> big;
     size_t n = 0;
-    for (uint32_t s : o->second)
+    for (uint32_t s : *list)
       if (pred(items[s])) {
         if (n < 16)
           small[n++] = s;
@@ -325,11 +345,14 @@ bool Scheduler::has_steps(Behaviour* owner) const {
 
 void Scheduler::forget(Behaviour* owner) {
   Impl& m = *impl();
-  auto o = m.by_owner.find(owner);
-  if (o == m.by_owner.end()) return;
+  if (!m.find_owned(owner)) return;
   m.release_owned(owner, [](const Impl::Item&) { return true; });
-  o = m.by_owner.find(owner);
-  if (o != m.by_owner.end() && o->second.empty()) m.by_owner.erase(o);
+  // Looked up again: what release() destroyed may have scheduled or forgotten meanwhile.
+  const std::vector<uint32_t>* left = m.find_owned(owner);
+  if (left && left->empty()) {
+    m.last_owned = nullptr;
+    m.by_owner.erase(owner);
+  }
 }
 
 void Scheduler::schedule_resume(std::coroutine_handle<Step::promise_type> h, double delay) {
@@ -428,6 +451,7 @@ void Scheduler::clear() {
     if (m.items[s].live) m.release(s);
   m.heap.clear();
   m.stale = 0;
+  m.last_owned = nullptr;
   m.by_owner.clear();
 }
 
