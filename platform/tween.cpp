@@ -158,13 +158,15 @@ struct CurvePoint {
   double f = 0;
   Ease ease = Ease::linear;
 };
-constexpr size_t kCurvePoints = 64;
-thread_local CurvePoint t_curve_points[kCurvePoints];
+// 1024 points, 24 KB a thread: the same flights come back deal after deal,
+// and 64 kept pushing each other out.
+constexpr int kCurvePointBits = 10;
+thread_local CurvePoint t_curve_points[size_t{1} << kCurvePointBits];
 
 double curve_once(Ease e, double t) {
   const auto bits = std::bit_cast<uint64_t>(t);
-  const uint64_t h = (bits ^ (bits >> 29) ^ static_cast<uint64_t>(e)) * 0x9E3779B97F4A7C15ull;
-  CurvePoint& m = t_curve_points[h >> 58];
+  const uint64_t h = (bits + static_cast<uint64_t>(e)) * 0x9E3779B97F4A7C15ull;
+  CurvePoint& m = t_curve_points[h >> (64 - kCurvePointBits)];
   if (m.ease == e && m.t_bits == bits) return m.f;
   m = {bits, curve(e, t), e};
   return m.f;
