@@ -289,7 +289,9 @@ bool reaches_pointer(const Node* n) {
 // whose time is within 1e-9 s of it or past.
 uint64_t end_frame(double end) {
   if (end <= 0) return 0;
-  auto f = static_cast<uint64_t>(std::ceil(end / kFrameSeconds));
+  // Any first guess lands on the same frame (frame times only grow); this
+  // one is a truncation, cheaper than std::ceil.
+  auto f = static_cast<uint64_t>(end / kFrameSeconds);
   while (f > 0 && static_cast<double>(f - 1) * kFrameSeconds + 1e-9 >= end) --f;
   while (static_cast<double>(f) * kFrameSeconds + 1e-9 < end) ++f;
   return f;
