@@ -407,13 +407,20 @@ struct Tweens::Impl {
 
   // New tweens join the list; dead ones go once they are half of it (every walk
   // skips them), so a tween is moved a few times at most, not at every death.
+  // Inline: most calls (one after every step) find nothing to do.
   void compact() {
-    if (!incoming.empty()) {
-      for (auto& t : incoming) list.push_back(std::move(t));
-      incoming.clear();
-    }
+    if (!incoming.empty()) take_incoming();
     const size_t dead = list.size() - live;
     if (dead == 0 || (dead < 16 && dead * 2 < list.size())) return;
+    drop_dead();
+  }
+
+  [[gnu::noinline]] void take_incoming() {
+    list.insert(list.end(), incoming.begin(), incoming.end());
+    incoming.clear();
+  }
+
+  [[gnu::noinline]] void drop_dead() {
     Tween* const first = list.data();
     const size_t n = list.size();
     size_t kept = 0;
