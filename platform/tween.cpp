@@ -525,12 +525,8 @@ void Tweens::update(double now) {
   const double now_late = now + 1e-9;  // within a tick of a time counts as at it
   for (size_t i = 0; i < count; ++i) {
     Tween& t = running[i];
+    // Dead covers a destroyed target too: destroying a node stops its tweens.
     if (t.dead) continue;
-    if (t.target_gone()) {
-      m.kill(t);
-      ++own;
-      continue;
-    }
     if (now_late < t.start) {  // still in its delay
       ends_at[t.lazy] = std::min(ends_at[t.lazy], t.end());
       waiting |= !t.begun;

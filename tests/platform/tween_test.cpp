@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,9 +300,14 @@ TEST_F(TweenTest, TweensOfADestroyedNodeEndSilently) {
   s.oncomplete = [&] { ++calls; };
   Node* child = node->create_child("Child");
   TweenService::ScaleTo(child, s);
+  // A node of no tree, freed outright: the step must not touch its memory.
+  auto loose = std::make_unique<Node>("Loose");
+  TweenService::ScaleTo(loose.get(), s);
+  TweenService::ValueTo(loose.get(), a);
   advance(0.1);
   calls = 0;
   node->destroy();
+  loose.reset();
   EXPECT_EQ(Engine::get().tweens().running(), 0u);
   advance(2);
   EXPECT_EQ(calls, 0);
