@@ -12,11 +12,6 @@ constexpr double kFloatSteps = 16777216.0;  // 2^24
 
 }  // namespace
 
-Random& Random::instance() {
-  static Random r;
-  return r;
-}
-
 void Random::seed(uint64_t s) {
   gen_.seed(s);
 }

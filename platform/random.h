@@ -10,7 +10,11 @@ namespace eng {
 
 class Random {
  public:
-  static Random& instance();
+  // Inline: the rules ask for it on every draw site, a few dozen times a round.
+  static Random& instance() {
+    static Random r;
+    return r;
+  }
   void seed(uint64_t s);
   // Whole number in [lo, hi_exclusive); lo when the range is empty. The
   // common case is inline: the rules draw a few hundred of these a round.
