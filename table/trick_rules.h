@@ -6,7 +6,8 @@
 
 // Appends card to the trick and sets isHigh on it when it takes the lead
 // (higher card of the high card's suit, or the first spade), clearing the rest.
-void UpdateHighCard(CardList& trick, CardPtr card);
+void UpdateHighCard(CardList& trick, const CardPtr& card);
+void UpdateHighCard(CardList& trick, CardPtr&& card);
 // The card whose isHigh is set; null for an empty trick.
 CardPtr HighCard(const CardList& trick);
 // Seat 0..3 of the high card; -1 for an empty trick.
