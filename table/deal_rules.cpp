@@ -58,10 +58,10 @@ std::array<CardList, 4> DealToSeats(const std::vector<eng::SpritePtr>& shuffled)
 
 namespace {
 
-// Deals the first 52 entries of shuffled by position, each hand sorted; Take
-// gives a hand its card (a copy or a move).
-template <typename Take>
-void DealInto(const CardList& shuffled, std::array<CardList, 4>& hands, Take take) {
+// Deals the first 52 entries of shuffled by position, each hand sorted; give
+// appends entry i to a hand (a copy or a move).
+template <typename Give>
+void DealInto(const CardList& shuffled, std::array<CardList, 4>& hands, Give give) {
   for (auto& h : hands) h.clear();
   // A well-formed deck sorts itself by placing each card at its key (suit * 16
   // + rank) in its seat's table; anything else (repeats, odd ranks) is dealt
@@ -70,42 +70,43 @@ void DealInto(const CardList& shuffled, std::array<CardList, 4>& hands, Take tak
   uint64_t used[4] = {0, 0, 0, 0};
   bool bucketed = true;
   const size_t n = std::min<size_t>(shuffled.size(), 52);
-  for (size_t i = 0; i < n; ++i) {
-    CARD& c = *shuffled[i];
-    c.card_Index = 0;
-    c.isHigh = false;
-    c._deckindex = 0;
-    const int seat = SeatOfPosition(i);
-    const int key = static_cast<int>(c.card_type) * 16 + c.card_value;
-    if (c.card_value < 0 || c.card_value > 15 || static_cast<unsigned>(c.card_type) > 3 ||
-        (used[seat] >> key) & 1u) {
-      bucketed = false;
-      continue;
+  // Walked a block of 13 at a time, so the seat needs no division per card.
+  for (size_t start = 0; start < n; start += 13) {
+    const int seat = SeatOfPosition(start);
+    const size_t end = std::min(n, start + 13);
+    for (size_t i = start; i < end; ++i) {
+      CARD& c = *shuffled[i];
+      c.card_Index = 0;
+      c.isHigh = false;
+      c._deckindex = 0;
+      const int key = static_cast<int>(c.card_type) * 16 + c.card_value;
+      if (static_cast<unsigned>(c.card_value) > 15u || static_cast<unsigned>(c.card_type) > 3u ||
+          (used[seat] >> key) & 1u) {
+        bucketed = false;
+        continue;
+      }
+      used[seat] |= uint64_t{1} << key;
+      slot[seat][key] = i;
     }
-    used[seat] |= uint64_t{1} << key;
-    slot[seat][key] = i;
   }
   if (bucketed) {
-    for (int s = 0; s < 4; ++s) {
-      CardList& h = hands[s];
-      h.resize(static_cast<size_t>(std::popcount(used[s])));
-      size_t k = 0;
-      for (uint64_t m = used[s]; m; m &= m - 1) h[k++] = take(slot[s][std::countr_zero(m)]);
-    }
+    // Appended in key order, so each hand comes out sorted.
+    for (int s = 0; s < 4; ++s)
+      for (uint64_t m = used[s]; m; m &= m - 1) give(hands[s], slot[s][std::countr_zero(m)]);
     return;
   }
-  for (size_t i = 0; i < n; ++i) hands[SeatOfPosition(i)].push_back(take(i));
+  for (size_t i = 0; i < n; ++i) give(hands[SeatOfPosition(i)], i);
   for (auto& h : hands) SortCardList(h);
 }
 
 }  // namespace
 
 void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands) {
-  DealInto(shuffled, hands, [&](size_t i) { return shuffled[i]; });
+  DealInto(shuffled, hands, [&](CardList& h, size_t i) { h.push_back(shuffled[i]); });
 }
 
 void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands) {
-  DealInto(shuffled, hands, [&](size_t i) { return std::move(shuffled[i]); });
+  DealInto(shuffled, hands, [&](CardList& h, size_t i) { h.push_back(std::move(shuffled[i])); });
   shuffled.clear();
 }
 
