@@ -60,7 +60,8 @@ struct RoundState {
         // Take the card, then bubble its empty place to the back: the hand keeps
         // its order and only pointers are swapped.
         CardPtr card = std::move(hand[pick]);
-        for (size_t j = static_cast<size_t>(pick); j + 1 < hand.size(); ++j) hand[j].swap(hand[j + 1]);
+        CardPtr* const last = hand.data() + hand.size() - 1;
+        for (CardPtr* p = hand.data() + pick; p != last; ++p) p->swap(p[1]);
         hand.pop_back();
         card->_deckindex = id;
         UpdateHighCard(trick, std::move(card));

@@ -24,12 +24,8 @@ struct RobotView {
 // Builds a view from the round's seat records (any container of 4 TableUserDataPtr).
 template <typename Seats>
 RobotView MakeView(int id, const Seats& seats, const CardList& trick, bool isSpadesBroken) {
-  RobotView v;
-  v.id = id;
-  for (int s = 0; s < 4; ++s) v.seats[s] = seats[s].get();
-  v.trick = &trick;
-  v.isSpadesBroken = isSpadesBroken;
-  return v;
+  return RobotView{
+      id, {seats[0].get(), seats[1].get(), seats[2].get(), seats[3].get()}, &trick, isSpadesBroken};
 }
 
 // The card robot view.id plays, taken from its hand; null for an empty hand.
