@@ -10,8 +10,9 @@ namespace eng {
 
 class Random {
  public:
-  // Inline: the rules ask for it on every draw site, a few dozen times a round.
-  static Random& instance() {
+  // Inline, forced: the rules ask for it on every draw site, a few dozen
+  // times a round, and the guarded first use kept it out of line in large callers.
+  [[gnu::always_inline]] static Random& instance() {
     static Random r;
     return r;
   }
