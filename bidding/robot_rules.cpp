@@ -40,7 +40,8 @@ CardPtr Out(Pick p) {
 // the first card; with a working uniform source this is never reached.
 constexpr int kMaxSuitDraws = 10000;
 
-CardType SuitFrom(const CardList& list, unsigned mask, int _type) {
+// Drawn a dozen times a round; the call cost more than the body.
+[[gnu::always_inline]] inline CardType SuitFrom(const CardList& list, unsigned mask, int _type) {
   if (mask == 0) return static_cast<CardType>(_type >= 0 && _type <= 3 ? _type : 0);
   auto& rng = eng::Random::instance();
   int t = _type == -1 ? rng.Range(0, 4) : _type;
@@ -84,17 +85,16 @@ Pick Throw(bool isHigh, const CardList& list, const CARD& highCard, CardType typ
 
 Pick FirstChoose(const RobotView& v, int id) {
   const CardList& hand = v.seats[id]->player_cards;
-  // Side-suit kings and aces, in hand order, and whether any side card is held.
+  // Side-suit kings and aces, in hand order; the value test first, as most
+  // cards fail it.
   Pick honours[6];
   int n = 0;
   Pick lastAce = nullptr;
-  bool anySide = false;
   for (const auto& c : hand) {
-    const bool side = IsSide(*c);
-    anySide |= side;
-    if (side && c->card_value >= 13 && n < 6) {
+    const int value = c->card_value;
+    if (value >= 13 && IsSide(*c) && n < 6) {
       honours[n++] = &c;
-      lastAce = c->card_value == 14 ? &c : lastAce;
+      lastAce = value == 14 ? &c : lastAce;
     }
   }
   if (lastAce) {
@@ -116,7 +116,7 @@ Pick FirstChoose(const RobotView& v, int id) {
   for (int k = n - 1; k >= 0; --k)
     if (CheckHighCardGone(v, id, (*honours[k])->card_type, 13)) return honours[k];
   const int o = GetOpponentIndex(id);
-  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, !anySide);
+  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, isonlySpade(hand));
 }
 
 Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {
