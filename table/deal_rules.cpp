@@ -111,7 +111,10 @@ void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands) {
 }
 
 bool HasAceOfSpades(const CardList& hand) {
-  for (const auto& c : hand)
-    if (c->card_value == 14 && c->card_type == CardType::K && c->card_name == "K-14") return true;
+  // From the back: in a sorted hand the ace of spades is the last card.
+  for (auto it = hand.rbegin(); it != hand.rend(); ++it) {
+    const CARD& c = **it;
+    if (c.card_value == 14 && c.card_type == CardType::K && c.card_name == "K-14") return true;
+  }
   return false;
 }
