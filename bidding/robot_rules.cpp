@@ -152,10 +152,10 @@ struct HandScan {
   Pick lowest(CardType t) const { return first[static_cast<unsigned>(t) & 3u]; }
 };
 
-Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, const CARD& highCard) {
-  const CardType led = firstCard.card_type;
-  // Following suit, the usual case: the first card of the led suit is its
-  // lowest, and in high play the first one above W beats it cheapest.
+// Following suit, the usual case: the first card of the led suit is its
+// lowest, and in high play the first one above W beats it cheapest. Null when
+// void in the led suit.
+Pick Follow(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
   const bool wantAbove = highCard.card_type == led && isThrowHighcardSolo(v);
   Pick lowestLed = nullptr;
   for (const auto& c : hand) {
@@ -164,10 +164,13 @@ Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, c
     if (!wantAbove) break;
     if (c->card_value > highCard.card_value) return &c;
   }
-  if (lowestLed) return lowestLed;
+  return lowestLed;
+}
+
+// Void in the led suit: a suit is drawn first, whatever happens next.
+Pick Discard(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
   const HandScan scan(hand, highCard);
   const unsigned held = scan.held;
-  // Void in the led suit: a suit is drawn first, whatever happens next.
   const CardType d = SuitFrom(hand, held, -1);
   if (led == CardType::K) return scan.lowest(d);
   const bool hasSpade = Holds(held, kSpade);
@@ -185,6 +188,29 @@ Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, c
     return scan.lowest(side);
   }
   return scan.lowest(d);
+}
+
+Pick SoloTurn(const RobotView& v, const CardList& hand, const CARD& firstCard, const CARD& highCard) {
+  const CardType led = firstCard.card_type;
+  if (Pick p = Follow(v, hand, led, highCard)) return p;
+  return Discard(v, hand, led, highCard);
+}
+
+int IndexIn(const CardList& hand, Pick p) {
+  return p ? static_cast<int>(p - hand.data()) : 0;
+}
+
+// The lead and the discard return their index themselves and stay out of
+// line: the follow, most of a round's choices, then runs without saving
+// registers.
+[[gnu::noinline]] int LeadIndex(const RobotView& v, const CardList& hand) {
+  return IndexIn(hand, FirstTurn(v, v.id, hand));
+}
+
+[[gnu::noinline]] int DiscardIndex(const RobotView& v, const CardList& hand, CardType led,
+                                   const CARD& highCard) {
+  Pick p = Discard(v, hand, led, highCard);
+  return IndexIn(hand, p ? p : FirstOfSuit(hand, led));
 }
 
 }  // namespace
@@ -263,21 +289,16 @@ int RobotChooseIndex(const RobotView& v) {
   const CardList& hand = v.hand();
   if (hand.empty()) return -1;
   const CardList* trick = v.trick;
-  Pick pick;
-  if (!trick || trick->empty()) {
-    pick = FirstTurn(v, v.id, hand);
-  } else {
-    const CARD& led = *trick->front();
-    const CARD* high = &led;
-    for (const auto& c : *trick)
-      if (c->isHigh) {
-        high = c.get();
-        break;
-      }
-    pick = SoloTurn(v, hand, led, *high);
-    if (!pick) pick = FirstOfSuit(hand, led.card_type);
-  }
-  return pick ? static_cast<int>(pick - hand.data()) : 0;
+  if (!trick || trick->empty()) return LeadIndex(v, hand);
+  const CARD& led = *trick->front();
+  const CARD* high = &led;
+  for (const auto& c : *trick)
+    if (c->isHigh) {
+      high = c.get();
+      break;
+    }
+  if (Pick p = Follow(v, hand, led.card_type, *high)) return IndexIn(hand, p);
+  return DiscardIndex(v, hand, led.card_type, *high);
 }
 
 CardPtr RobotChooseCard(const RobotView& v) {
