@@ -128,25 +128,19 @@ Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {
   return Conditional(false, hand, false);
 }
 
-// One pass over the hand: the suits held, the first (lowest) card of each
-// suit, and the lowest card that beats the high card.
+// One pass over the hand: the suits held and the first (lowest) card of each suit.
 struct HandScan {
   unsigned held = 0;
   Pick first[4] = {nullptr, nullptr, nullptr, nullptr};
-  Pick above = nullptr;
 
-  HandScan(const CardList& hand, const CARD& highCard) {
+  explicit HandScan(const CardList& hand) {
     // Walked from the last card to the first, so the last write for a suit is
     // its first card in hand order; no branch depends on the cards.
-    const CardType highType = highCard.card_type;
-    const int highValue = highCard.card_value;
     for (size_t i = hand.size(); i-- > 0;) {
       const CardPtr& c = hand[i];
       const unsigned t = static_cast<unsigned>(c->card_type) & 3u;
       first[t] = &c;
       held |= 1u << t;
-      const bool beats = (c->card_type == highType) && (c->card_value > highValue);
-      above = beats ? &c : above;
     }
   }
   Pick lowest(CardType t) const { return first[static_cast<unsigned>(t) & 3u]; }
@@ -169,7 +163,7 @@ Pick Follow(const RobotView& v, const CardList& hand, CardType led, const CARD& 
 
 // Void in the led suit: a suit is drawn first, whatever happens next.
 Pick Discard(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
-  const HandScan scan(hand, highCard);
+  const HandScan scan(hand);
   const unsigned held = scan.held;
   const CardType d = SuitFrom(hand, held, -1);
   if (led == CardType::K) return scan.lowest(d);
@@ -179,7 +173,8 @@ Pick Discard(const RobotView& v, const CardList& hand, CardType led, const CARD&
     return scan.lowest(SuitFrom(hand, held, kSpade));
   }
   if (hasSpade) {
-    if (isThrowHighcardSolo(v) && scan.above) return scan.above;  // high card is a spade here
+    if (isThrowHighcardSolo(v))  // the lowest spade above the high one, if any
+      if (Pick above = NextHigh(highCard, hand)) return above;
     if ((held & ~(1u << kSpade)) == 0) return scan.lowest(CardType::K);
     CardType side;
     do {
