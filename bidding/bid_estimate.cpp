@@ -34,7 +34,10 @@ int BidEstimate(const CardList& hand) {
     const CARD& c = *cp;
     const int suit = SuitIndex(c);
     const int r = rng.Range(1, 10);  // 1..9, drawn for every card
-    if (c.card_value == 13 || (c.card_value == 12 && r >= 6)) {
+    // Most cards are below the queen: that test goes first.
+    if (c.card_value < 12) {
+      ++inRemainder[suit];
+    } else if (c.card_value == 13 || (c.card_value == 12 && r >= 6)) {
       if (honourCount < kMaxHonours) honours[honourCount++] = &c;
       ++inHonours[suit];
     } else if (c.card_value == 14) {
