@@ -57,12 +57,14 @@ Pick Conditional(bool ishigh, const CardList& list, bool isAll) {
   // first card that qualifies always beats the starting bound.
   Pick best = nullptr;
   int bestValue = ishigh ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  // The value test first: it fails for most cards, and the suit is read only
+  // for the rest.
   for (const auto& c : list) {
     const int v = c->card_value;
-    const bool ok = isAll | IsSide(*c);
-    const bool take = ok & (ishigh ? v >= bestValue : v <= bestValue);
-    best = take ? &c : best;
-    bestValue = take ? v : bestValue;
+    if (ishigh ? v < bestValue : v > bestValue) continue;
+    if (!isAll && !IsSide(*c)) continue;
+    best = &c;
+    bestValue = v;
   }
   return best;
 }
