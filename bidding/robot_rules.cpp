@@ -150,16 +150,17 @@ struct HandScan {
 
 // Following suit, the usual case: the first card of the led suit is its
 // lowest, and in high play the first one above W beats it cheapest. Null when
-// void in the led suit.
+// void in the led suit. The hand is sorted, so the led suit is one run and the
+// search for a card above W ends with it.
 Pick Follow(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
-  const bool wantAbove = highCard.card_type == led && isThrowHighcardSolo(v);
-  Pick lowestLed = nullptr;
-  for (const auto& c : hand) {
-    if (c->card_type != led) continue;
-    if (!lowestLed) lowestLed = &c;
-    if (!wantAbove) break;
-    if (c->card_value > highCard.card_value) return &c;
-  }
+  Pick c = hand.data();
+  const Pick end = c + hand.size();
+  while (c != end && (*c)->card_type != led) ++c;
+  if (c == end) return nullptr;
+  const Pick lowestLed = c;
+  if (highCard.card_type != led || !isThrowHighcardSolo(v)) return lowestLed;
+  for (; c != end && (*c)->card_type == led; ++c)
+    if ((*c)->card_value > highCard.card_value) return c;
   return lowestLed;
 }
 
