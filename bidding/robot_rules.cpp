@@ -75,6 +75,14 @@ Pick FirstOfSuit(const CardList& list, CardType type) {
   return nullptr;
 }
 
+// Where the run of suit type begins in a sorted hand; its end when it holds none.
+Pick RunStart(const CardList& hand, CardType type) {
+  Pick c = hand.data();
+  const Pick end = c + hand.size();
+  while (c != end && (*c)->card_type != type) ++c;
+  return c;
+}
+
 Pick NextHigh(const CARD& obj, const CardList& list) {
   for (const auto& c : list)
     if (c->card_type == obj.card_type && c->card_value > obj.card_value) return &c;
@@ -153,9 +161,8 @@ struct HandScan {
 // void in the led suit. The hand is sorted, so the led suit is one run and the
 // search for a card above W ends with it.
 Pick Follow(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
-  Pick c = hand.data();
-  const Pick end = c + hand.size();
-  while (c != end && (*c)->card_type != led) ++c;
+  const Pick end = hand.data() + hand.size();
+  Pick c = RunStart(hand, led);
   if (c == end) return nullptr;
   const Pick lowestLed = c;
   if (highCard.card_type != led || !isThrowHighcardSolo(v)) return lowestLed;
@@ -252,8 +259,10 @@ CardPtr getConditionalCard(bool ishigh, const CardList& userCardlist, bool isAll
 bool CheckHighCardGone(const RobotView& v, int id, CardType type, int cardValue) {
   for (int s = 0; s < 4; ++s) {
     if (s == id) continue;
-    for (const auto& c : v.seats[s]->player_cards)
-      if (c->card_type == type && c->card_value >= cardValue) return false;
+    const CardList& hand = v.seats[s]->player_cards;
+    const Pick end = hand.data() + hand.size();
+    for (Pick c = RunStart(hand, type); c != end && (*c)->card_type == type; ++c)
+      if ((*c)->card_value >= cardValue) return false;
   }
   return true;
 }
