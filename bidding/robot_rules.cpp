@@ -144,13 +144,12 @@ struct HandScan {
   Pick first[4] = {nullptr, nullptr, nullptr, nullptr};
 
   explicit HandScan(const CardList& hand) {
-    // Walked from the last card to the first, so the last write for a suit is
-    // its first card in hand order; no branch depends on the cards.
-    for (size_t i = hand.size(); i-- > 0;) {
-      const CardPtr& c = hand[i];
+    // A suit's first card is recorded when the suit is first met.
+    for (const auto& c : hand) {
       const unsigned t = static_cast<unsigned>(c->card_type) & 3u;
-      first[t] = &c;
+      if ((held >> t) & 1u) continue;
       held |= 1u << t;
+      first[t] = &c;
     }
   }
   Pick lowest(CardType t) const { return first[static_cast<unsigned>(t) & 3u]; }
