@@ -47,7 +47,9 @@ float Random::value() {
     floats_.pop_front();
     return v;
   }
-  return static_cast<float>(static_cast<double>(gen_() >> 40) / kFloatSteps);
+  // 24 bits and a power-of-two scale are exact in float: the same value as
+  // through double, in fewer steps.
+  return static_cast<float>(gen_() >> 40) * static_cast<float>(1.0 / kFloatSteps);
 }
 
 }  // namespace eng
