@@ -31,7 +31,10 @@ TEST(UpdateHighCard, HighCardAfterEveryPlay) {
     for (size_t k = 0; k < c.plays.size(); ++k) {
       auto card = CARD::FromCode(c.plays[k].code);
       card->_deckindex = c.plays[k].seat;
-      UpdateHighCard(trick, card);
+      if (k % 2)
+        UpdateHighCard(trick, CardPtr(card));  // moved in
+      else
+        UpdateHighCard(trick, card);
       ASSERT_EQ(trick.size(), k + 1);
       EXPECT_EQ(trick.back(), card);
       int highs = 0;
