@@ -27,8 +27,9 @@ template <typename T>
 void Shuffle(std::vector<T>& array) {
   const int n = static_cast<int>(array.size());
   auto& rng = eng::Random::instance();
-  for (int i = 0; i < n; ++i) {
-    int r = i + static_cast<int>(rng.value() * static_cast<float>(n - i));
+  float left = static_cast<float>(n);  // n - i, counted in float: exact below 2^24 entries
+  for (int i = 0; i < n; ++i, left -= 1.0f) {
+    int r = i + static_cast<int>(rng.value() * left);
     r = std::clamp(r, i, n - 1);  // a queued 1.0 or below-zero draw stays in range
     std::swap(array[i], array[r]);
   }
