@@ -2,9 +2,10 @@
 // operations are public here so tests can reach each of them.
 //
 // Hands are sorted (suits L, S, F, K, values ascending), so the first card of
-// a suit in hand order is its lowest and a suit's cards are one run. Seat 0's list still holds the cards the
-// user has played this round; robots' lists lose theirs. Two modes, decided
-// from seat 0 alone: high play unless the user bid 0 and has taken no trick.
+// a suit in hand order is its lowest and a suit's cards are one run. Seat 0's
+// list still holds the cards the user has played this round; robots' lists
+// lose theirs. Two modes, decided from seat 0 alone: high play unless the user
+// bid 0 and has taken no trick.
 #pragma once
 #include <array>
 
