@@ -226,7 +226,8 @@ Node* Node::reuse_child(std::unique_ptr<Node> kept, const std::string& name) {
   c->parent_ = this;
   c->active_ = true;
   c->destroyed_ = false;
-  c->alive_ = make_alive_token();  // the old token stays false for the old references
+  c->gone_ = false;
+  c->alive_.reset();  // made anew on request; the old one stays false for the old references
   c->local_position = {};
   c->local_scale = {1, 1, 1};
   c->rotation_z = 0;
@@ -498,7 +499,8 @@ void Node::mark_destroyed() {
       c->mark_dead();
     }
     if (any_tweens) tw->stop(n);
-    *n->alive_ = false;
+    n->gone_ = true;
+    if (n->alive_) *n->alive_ = false;
   }
 }
 

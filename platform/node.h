@@ -110,7 +110,9 @@ template <class T>
 class Weak {
  public:
   Weak() = default;
-  Weak(T* p) : p_(p), alive_(p ? p->alive_token() : AliveToken{}) {}  // NOLINT
+  Weak(T* p) : p_(p) {  // NOLINT
+    if (p) alive_ = p->alive_token();  // straight from the reference, no shared copy
+  }
   T* get() const { return (p_ && !alive_.expired() && *alive_.lock()) ? p_ : nullptr; }
   T* operator->() const { return get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -242,7 +244,14 @@ class Node {
   // Deferred destruction, see the file comment.
   void destroy();
   bool destroyed() const { return destroyed_; }
-  const AliveToken& alive_token() const { return alive_; }
+  // Made on the first request, as for components: most nodes are never watched.
+  const AliveToken& alive_token() const {
+    if (!alive_) {
+      alive_ = make_alive_token();
+      *alive_ = !gone_;
+    }
+    return alive_;
+  }
 
   // Engine internals.
   void attach(std::unique_ptr<Component> c);
@@ -262,7 +271,8 @@ class Node {
   Components components_;
   bool active_ = true;
   bool destroyed_ = false;
-  AliveToken alive_ = make_alive_token();
+  bool gone_ = false;  // past mark_destroyed's callbacks: its references read null
+  mutable AliveToken alive_;
 };
 
 }  // namespace eng
