@@ -334,11 +334,21 @@ struct Tweens::Impl {
   uint64_t stop_at = ~uint64_t{0};
   double stop_e = INFINITY, stop_lazy = INFINITY;
 
+  // Kills while stepping, and the earliest end among them of tweens that may
+  // have counted to the step's earliest ends (those past the step's time never do).
+  uint64_t step_kills = 0;
+  double step_late = 0;
+  double killed_end[2] = {INFINITY, INFINITY};
+
   void kill(Tween& t) {
     if (t.dead) return;
     t.dead = true;
     --live;
     ++changes;
+    if (updating) {
+      ++step_kills;
+      if (t.end() > step_late) killed_end[t.lazy] = std::min(killed_end[t.lazy], t.end());
+    }
   }
 
   void begin(Tween& t) {
@@ -515,7 +525,7 @@ void Tweens::update(double now) {
   // ends of the tweens that go on, unless a callback changes the set meanwhile
   // (`changes` then moves by more than this step's own kills and starts).
   const uint64_t changes_before = m.changes;
-  uint64_t own = 0;
+  uint64_t own = 0, own_kills = 0;
   double ends_at[2] = {INFINITY, INFINITY};  // of the tweens that go on: [0] others, [1] lazy ones
   bool waiting = false;                      // some tween is still in its delay
   // No growth of `list` while stepping (callbacks add to `incoming`, and it is
@@ -523,6 +533,9 @@ void Tweens::update(double now) {
   Tween* const running = m.list.data();
   const size_t count = m.list.size();
   const double now_late = now + 1e-9;  // within a tick of a time counts as at it
+  m.step_kills = 0;
+  m.step_late = now_late;
+  m.killed_end[0] = m.killed_end[1] = INFINITY;
   for (size_t i = 0; i < count; ++i) {
     Tween& t = running[i];
     // Dead covers a destroyed target too: destroying a node stops its tweens.
@@ -560,11 +573,19 @@ void Tweens::update(double now) {
     if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
     m.kill(t);
     ++own;
+    ++own_kills;
     if (t.target_gone() || !t.hooks) continue;
     std::function<void()> done = std::move(m.hooks_of(t).oncomplete);
     if (done) done();
   }
-  if (m.changes - changes_before != own) return;  // a callback changed the set: next_stop() walks it
+  // Callbacks that only stopped tweens leave the earliest ends as found when
+  // none of those was at (or before) one; anything else and next_stop() walks the set.
+  const uint64_t extra = m.changes - changes_before - own;
+  if (extra != 0) {
+    const uint64_t callback_kills = m.step_kills - own_kills;
+    auto kept = [&](int c) { return m.killed_end[c] == INFINITY || m.killed_end[c] > ends_at[c]; };
+    if (extra != callback_kills || !kept(0) || !kept(1)) return;
+  }
   double stop = ends_at[0];
   if (waiting)
     for (const Tween& t : m.list)

@@ -344,6 +344,52 @@ TEST_F(TweenTest, CompletionsMayStartTweensAndDestroyNodes) {
   EXPECT_EQ(Engine::get().scene()->child_count(), 1u);  // only the fixture's card
 }
 
+// A callback that stops another tween: the next stop is the earliest end of
+// those left, whether the stopped one ended before, with or after them.
+struct StopCase {
+  float stopped_end, other_end;
+  bool from_update;  // stopped by an update callback, else by a completion
+  double next;
+};
+const StopCase kStops[] = {
+    {0.3f, 0.5f, false, 0.5}, {0.5f, 0.3f, false, 0.3}, {0.4f, 0.4f, false, 0.4},
+    {0.3f, 0.5f, true, 0.5},  {0.5f, 0.3f, true, 0.3},
+};
+
+TEST_F(TweenTest, ACallbackThatStopsATweenLeavesTheNextStopExact) {
+  for (const StopCase& c : kStops) {
+    SCOPED_TRACE(testing::Message() << c.stopped_end << " " << c.other_end << " " << c.from_update);
+    Engine::reset(std::make_unique<VirtualClock>());
+    Node* stopper = Engine::get().scene()->create_child("Stopper");
+    Node* stopped = Engine::get().scene()->create_child("Stopped");
+    Node* other = Engine::get().scene()->create_child("Other");
+    auto tween = [](Node* n, float time) {
+      TweenArgs a;
+      a.scale = Vec3{2, 2, 2};
+      a.time = time;
+      a.oncomplete = [] {};
+      TweenService::ScaleTo(n, a);
+    };
+    tween(stopped, c.stopped_end);
+    tween(other, c.other_end);
+    TweenArgs s;
+    s.time = 0.1f;
+    if (c.from_update) {
+      s.from = 0;
+      s.to = 1;
+      s.onupdate = [stopped](float) { TweenService::Stop(stopped); };
+      TweenService::ValueTo(stopper, s);
+    } else {
+      s.scale = Vec3{2, 2, 2};
+      s.oncomplete = [stopped] { TweenService::Stop(stopped); };
+      TweenService::ScaleTo(stopper, s);
+    }
+    advance(0.1);
+    EXPECT_FALSE(TweenService::IsTweening(stopped));
+    EXPECT_NEAR(Engine::get().tweens().next_stop(), c.next, 1e-9);
+  }
+}
+
 TEST_F(TweenTest, AZeroTimeTweenEndsOnTheNextFrame) {
   int done = 0;
   TweenArgs a;
