@@ -95,16 +95,24 @@ Pick Throw(bool isHigh, const CardList& list, const CARD& highCard, CardType typ
 
 Pick FirstChoose(const RobotView& v, int id) {
   const CardList& hand = v.seats[id]->player_cards;
-  // Side-suit kings and aces, in hand order; the value test first, as most
-  // cards fail it.
+  // Side-suit kings and aces, in hand order. The lowest side card (the later
+  // of equals) rides along: the lead most often ends there when no ace is
+  // held. Only side cards count, and the spades end the hand.
   Pick honours[6];
   int n = 0;
   Pick lastAce = nullptr;
-  for (const auto& c : hand) {
-    const int value = c->card_value;
-    if (value >= 13 && IsSide(*c) && n < 6) {
-      honours[n++] = &c;
-      lastAce = value == 14 ? &c : lastAce;
+  Pick lowSide = nullptr;
+  int lowSideValue = std::numeric_limits<int>::max();
+  const Pick end = hand.data() + hand.size();
+  for (Pick c = hand.data(); c != end && IsSide(**c); ++c) {
+    const int value = (*c)->card_value;
+    if (value <= lowSideValue) {
+      lowSide = c;
+      lowSideValue = value;
+    }
+    if (value >= 13 && n < 6) {
+      honours[n++] = c;
+      lastAce = value == 14 ? c : lastAce;
     }
   }
   if (lastAce) {
@@ -126,7 +134,8 @@ Pick FirstChoose(const RobotView& v, int id) {
   for (int k = n - 1; k >= 0; --k)
     if (CheckHighCardGone(v, id, (*honours[k])->card_type, 13)) return honours[k];
   const int o = GetOpponentIndex(id);
-  return Conditional(v.seats[o]->handDetail.Bid == 0, hand, isonlySpade(hand));
+  if (v.seats[o]->handDetail.Bid == 0) return Conditional(true, hand, isonlySpade(hand));
+  return lowSide ? lowSide : Conditional(false, hand, true);
 }
 
 Pick FirstTurn(const RobotView& v, int id, const CardList& hand) {
