@@ -153,12 +153,15 @@ struct HandScan {
   Pick first[4] = {nullptr, nullptr, nullptr, nullptr};
 
   explicit HandScan(const CardList& hand) {
-    // A suit's first card is recorded when the suit is first met.
-    for (const auto& c : hand) {
-      const unsigned t = static_cast<unsigned>(c->card_type) & 3u;
+    // A suit's first card is recorded when the suit is first met. The spades
+    // end the hand, so the first one met ends the walk.
+    const Pick end = hand.data() + hand.size();
+    for (Pick c = hand.data(); c != end; ++c) {
+      const unsigned t = static_cast<unsigned>((*c)->card_type) & 3u;
       if ((held >> t) & 1u) continue;
       held |= 1u << t;
-      first[t] = &c;
+      first[t] = c;
+      if (t == kSpade) break;
     }
   }
   Pick lowest(CardType t) const { return first[static_cast<unsigned>(t) & 3u]; }
