@@ -111,10 +111,11 @@ void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands) {
 }
 
 bool HasAceOfSpades(const CardList& hand) {
-  // From the back: in a sorted hand the ace of spades is the last card.
-  for (auto it = hand.rbegin(); it != hand.rend(); ++it) {
+  // From the back: in a sorted hand the ace of spades ends the spades' run,
+  // which ends the hand, so the walk stops at the first side card.
+  for (auto it = hand.rbegin(); it != hand.rend() && (*it)->card_type == CardType::K; ++it) {
     const CARD& c = **it;
-    if (c.card_value == 14 && c.card_type == CardType::K && c.card_name == "K-14") return true;
+    if (c.card_value == 14 && c.card_name == "K-14") return true;
   }
   return false;
 }

@@ -18,5 +18,5 @@ void DealToSeats(const CardList& shuffled, std::array<CardList, 4>& hands);
 // As above, moving the records out of shuffled (left empty): no reference
 // counts are touched, for the simulator's and benchmarks' hot loop.
 void DealToSeats(CardList&& shuffled, std::array<CardList, 4>& hands);
-// The hand holds "K-14", the ace of spades.
+// The sorted hand holds "K-14", the ace of spades.
 bool HasAceOfSpades(const CardList& hand);
