@@ -194,8 +194,12 @@ Pick Discard(const RobotView& v, const CardList& hand, CardType led, const CARD&
     return scan.lowest(SuitFrom(hand, held, kSpade));
   }
   if (hasSpade) {
-    if (isThrowHighcardSolo(v))  // the lowest spade above the high one, if any
-      if (Pick above = NextHigh(highCard, hand)) return above;
+    if (isThrowHighcardSolo(v)) {  // the lowest spade above the high one, if any
+      // The spades run from the first one to the end of the hand.
+      const Pick end = hand.data() + hand.size();
+      for (Pick c = scan.lowest(CardType::K); c != end; ++c)
+        if ((*c)->card_value > highCard.card_value) return c;
+    }
     if ((held & ~(1u << kSpade)) == 0) return scan.lowest(CardType::K);
     CardType side;
     do {
