@@ -7,26 +7,26 @@
 // lose theirs. Two modes, decided from seat 0 alone: high play unless the user
 // bid 0 and has taken no trick.
 #pragma once
-#include <array>
+#include <iterator>
 
 #include "table/records.h"
 
 namespace robot_rules {
 
 struct RobotView {
-  int id = 1;                                   // the robot's seat, 1..3
-  std::array<const TableUserData*, 4> seats{};  // by seat, none null
-  const CardList* trick = nullptr;              // play order; entry 0 led
+  int id = 1;                                // the robot's seat, 1..3
+  const TableUserDataPtr* seats = nullptr;   // 4 records by seat, none null
+  const CardList* trick = nullptr;           // play order; entry 0 led
   bool isSpadesBroken = false;
 
   const CardList& hand() const { return seats[id]->player_cards; }
 };
 
-// Builds a view from the round's seat records (any container of 4 TableUserDataPtr).
+// Builds a view over the round's seat records (a contiguous container of 4
+// TableUserDataPtr): the view points at them, built 52 times a round.
 template <typename Seats>
 RobotView MakeView(int id, const Seats& seats, const CardList& trick, bool isSpadesBroken) {
-  return RobotView{
-      id, {seats[0].get(), seats[1].get(), seats[2].get(), seats[3].get()}, &trick, isSpadesBroken};
+  return RobotView{id, std::data(seats), &trick, isSpadesBroken};
 }
 
 // The card robot view.id plays, taken from its hand; null for an empty hand.
