@@ -476,7 +476,12 @@ void Node::mark_destroyed() {
       single->OnDisable();
     }
     if (components_.size() == parts) {
-      if (single->awoken) single->OnDestroy();
+      if (single->awoken) {
+        single->OnDestroy();
+        // A part that OnDestroy added gets its own, as the walk would give it.
+        for (size_t i = parts; i < components_.size(); ++i)
+          if (Behaviour* b = components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
+      }
       destroy_sent = true;
     }
   } else {

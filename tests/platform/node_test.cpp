@@ -306,11 +306,14 @@ TEST_F(NodeTest, ATreeOutsideTheEngineFreesWithItsRoot) {
 }
 
 // A leaf keeps the order of destruction whatever its behaviours: every
-// OnDisable before any OnDestroy, and a behaviour that an OnDisable adds gets
-// its OnDestroy with the rest, not only when the memory goes.
+// OnDisable before any OnDestroy, and a behaviour that an OnDisable or an
+// OnDestroy adds gets its OnDestroy with the rest, not only when the memory goes.
 TEST_F(NodeTest, ALeafIsDestroyedInTheSameOrder) {
   struct Adder : Behaviour {
     void OnDisable() override { node()->add<Manager>(); }
+  };
+  struct DestroyAdder : Behaviour {
+    void OnDestroy() override { node()->add<Manager>(); }
   };
   Node* two = scene()->create_child("Two");
   two->add<Spy>(&log);
@@ -324,6 +327,12 @@ TEST_F(NodeTest, ALeafIsDestroyedInTheSameOrder) {
   adder->destroy();
   ASSERT_EQ(adder->components().size(), 2u);
   EXPECT_EQ(Manager::Inst, nullptr);
+  Node* late = scene()->create_child("Late");
+  late->add<DestroyAdder>();
+  Engine::get().step_frame();
+  late->destroy();
+  ASSERT_EQ(late->components().size(), 2u);
+  EXPECT_EQ(Manager::Inst, nullptr) << "the part OnDestroy added missed its own";
 }
 
 TEST_F(NodeTest, ABehaviourAddedToADestroyedNodeStillGetsItsOnDestroy) {
