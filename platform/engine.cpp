@@ -566,22 +566,11 @@ Node* hit_moved(Node* n, const Probe& q, double tx, double ty) {
 // Sends an event to the node's behaviours, then up its parents, until one handles it.
 template <class F>
 Behaviour* bubble(Node* n, F&& send) {
-  // A node found on in the tree, and so each parent, stays on until the tree
-  // changes (switching off, destroying and moving all count), which only a
-  // handler can do: the walk up to the root is taken once per change.
-  bool on_known = false;
-  unsigned long on_epoch = 0;
   for (; n; n = n->parent()) {
     if (n->destroyed()) return nullptr;
     for (size_t i = 0; i < n->components().size(); ++i) {
       Behaviour* b = n->components()[i]->behaviour();
-      if (!b || !b->alive() || !b->enabled) continue;
-      if (!on_known || on_epoch != detail::tree_epoch()) {
-        if (!n->active_in_hierarchy()) continue;
-        on_known = true;
-        on_epoch = detail::tree_epoch();
-      }
-      if (send(b)) return b;
+      if (b && b->alive() && b->enabled && n->active_in_hierarchy() && send(b)) return b;
     }
   }
   return nullptr;
@@ -656,18 +645,9 @@ void Engine::pointer_move(Vec2 p, int id) {
     const float dx = p.x - m.press_pos.x, dy = p.y - m.press_pos.y;
     if (dx * dx + dy * dy <= kDragThreshold * kDragThreshold) return;
     m.dragging = true;
-    Behaviour* taker;  // what drag_handler.get() reads
-    if (Node* pn = m.press_node.get()) {
-      taker = bubble(pn, [&](Behaviour* b) { return b->OnBeginDrag(ev); });
-      m.drag_handler = taker;
-      // A handle made just now reads its behaviour while that lives.
-      if (taker && !taker->alive()) taker = nullptr;
-    } else {
-      taker = m.drag_handler.get();
-    }
-    m.drag_taken = taker != nullptr;
-    if (taker) taker->OnDrag(ev);
-    return;
+    if (Node* pn = m.press_node.get())
+      m.drag_handler = bubble(pn, [&](Behaviour* b) { return b->OnBeginDrag(ev); });
+    m.drag_taken = m.drag_handler.get() != nullptr;
   }
   if (Behaviour* b = m.drag_handler.get()) b->OnDrag(ev);
 }
