@@ -28,20 +28,8 @@ void CardCell::Awake() {
 }
 
 void CardCell::Reset(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound) {
-  enabled = true;
-  _sound = sound;
-  _clips = nullptr;
-  cardUpFactor = 10;
-  card_Img = img;
-  card_Animator = anim;
-  card_Btn = btn;
-  _card.reset();
-  isAbleToclick = true;
-  cardinitY = 0;
-  isCardUp = false;
-  lastTimeClick = -1e9;
-  subscribed_ = false;
-  tappedByPress_ = false;
+  // Every field as the constructor leaves it, so a field added later is reset too.
+  *this = CardCell(img, anim, btn, sound);
 }
 
 void CardCell::OnEnable() {

@@ -15,7 +15,6 @@
 
 class CardCell : public eng::Behaviour {
  public:
-  // Reset() sets every field below back as a new view has it.
   eng::SoundPlayer* _sound = nullptr;
   // Clip names: entry 0 a card being dealt, entry 1 a card being played.
   const std::vector<std::string>* _clips = nullptr;
