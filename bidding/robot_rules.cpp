@@ -172,12 +172,11 @@ struct HandScan {
 // void in the led suit. The hand is sorted, so the led suit is one run and the
 // search for a card above W ends with it.
 Pick Follow(const RobotView& v, const CardList& hand, CardType led, const CARD& highCard) {
-  const Pick end = hand.data() + hand.size();
-  Pick c = RunStart(hand, led);
-  if (c == end) return nullptr;
-  const Pick lowestLed = c;
+  const Pick lowestLed = FirstOfSuit(hand, led);
+  if (!lowestLed) return nullptr;
   if (highCard.card_type != led || !isThrowHighcardSolo(v)) return lowestLed;
-  for (; c != end && (*c)->card_type == led; ++c)
+  const Pick end = hand.data() + hand.size();
+  for (Pick c = lowestLed; c != end && (*c)->card_type == led; ++c)
     if ((*c)->card_value > highCard.card_value) return c;
   return lowestLed;
 }
