@@ -73,6 +73,14 @@ class Scrollbar : public Component {
   float value = 0;  // 0..1
 };
 
+// The node's rectangle clips what its subtree draws (a scrolling list's
+// viewport); hit tests are not clipped, the list's rows outside it are
+// covered by the screen's own panels.
+class RectMask : public Component {
+ public:
+  RectMask() {}
+};
+
 class TextInput : public Component {
  public:
   size_t character_limit = 0;  // 0: none
