@@ -98,8 +98,11 @@ class FakeShareSheet : public ShareSheet {
     std::string file, subject, text;
   };
   std::vector<Share> shares;
-  void share(const std::string& file, const std::string& subject, const std::string& text) override {
+  ShareResult next = ShareResult::Shared;  // what the sheet answers (script line `share`)
+  std::string target = "fake.app";
+  void share(const std::string& file, const std::string& subject, const std::string& text, Done done) override {
     shares.push_back({file, subject, text});
+    if (done) Services::post([cb = std::move(done), r = next, t = target] { cb(r, t); });
   }
 };
 

@@ -62,7 +62,9 @@ class NullAnalytics : public Analytics {
 
 class NullShare : public ShareSheet {
  public:
-  void share(const std::string&, const std::string&, const std::string&) override {}
+  void share(const std::string&, const std::string&, const std::string&, Done done) override {
+    if (done) Services::post([cb = std::move(done)] { cb(ShareResult::NotShared, std::string()); });
+  }
 };
 
 class NullPicker : public PicturePicker {

@@ -54,10 +54,14 @@ class Analytics {
   virtual void log_event(const std::string& name, const std::string& params_json) = 0;
 };
 
+enum class ShareResult { Shared, NotShared, Unknown };
+
 class ShareSheet {
  public:
   virtual ~ShareSheet() = default;
-  virtual void share(const std::string& file, const std::string& subject, const std::string& text) = 0;
+  // done(result, the app the user picked, or "") on the main loop once the sheet closes.
+  using Done = std::function<void(ShareResult result, std::string target)>;
+  virtual void share(const std::string& file, const std::string& subject, const std::string& text, Done done) = 0;
 };
 
 class PicturePicker {
