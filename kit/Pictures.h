@@ -1,0 +1,23 @@
+// The one list of the game's pictures of "UI/" by name, with the size (in
+// canvas units) the screens draw them at. The desktop art draws every one
+// in full; the headless art registers a tiny stand-in for each, so a name
+// missing from either is caught by a test rather than by a blank button.
+// (Cards/, Avatar/ and MagicBox/ are named by their own rules: card codes,
+// "U_" + robot id, "Box0".."Box7".)
+#pragma once
+#include <span>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace kit {
+
+struct PictureName {
+  std::string_view name;
+  eng::Vec2 size;  // as laid out; the art may draw finer
+};
+
+// Every "UI/" picture the game looks up.
+std::span<const PictureName> GamePictures();
+
+}  // namespace kit
