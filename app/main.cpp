@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "headless/options.h"
+#include "game/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
 #include "platform/files.h"

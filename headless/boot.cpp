@@ -1,27 +1,24 @@
-// Headless start-up: the fakes, the game state, the play scene and the
-// first table, the way the lobby would open it; and the script lines that
-// steer the fakes.
+// Headless start-up: the engine on the virtual clock, the art, the game's
+// own boot (game/Scenes.h) and the first table the way the lobby would open
+// it; and the script lines that steer the fakes.
 #include <initializer_list>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "game/HeadlessHooks.h"
+#include "game/Scenes.h"
+#include "headless/art.h"
 #include "headless/runner.h"
 #include "headless/runner_internal.h"
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/services.h"
-#include "table/AppHooks.h"
-#include "table/GS.h"
-#include "table/HandHistory.h"
-#include "table/PlayScene.h"
+#include "platform/sprite.h"
 
 namespace eng {
 
 void ShutdownHeadless() {
-  HandHistory::Close();
-  AppHooks::OnSceneMissing = nullptr;
+  game::ShutdownGame();
   Engine::reset(std::make_unique<VirtualClock>());
 }
 
@@ -81,22 +78,28 @@ void AddFakeLines(std::vector<LineHandler>& t) {
                }});
 }
 
+void Harness::start(std::unique_ptr<VirtualClock> clock) {
+  Engine::reset(std::move(clock));
+  Resources::clear();
+  const auto& hooks = headless_hooks();
+  if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
+  if (!options_.boot_game) return;
+  boot_game();
+  if (!options_.launch && options_.open_table) open_auto_table();
+}
+
 void Harness::boot_game() {
-  PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
-  if (!options_.history.empty()) HandHistory::Open(options_.history);
-  RegisterPlayScene();
-  AppHooks::OnSceneMissing = [this](const std::string& scene) { left_for_ = scene; };
-  GS::CreateGameState(nullptr);
+  game::BootOptions boot;
+  boot.history = options_.history;
+  boot.open_first_scene = options_.launch;
+  boot.on_scene_missing = [this](const std::string& scene) { left_for_ = scene; };
+  game::BootGame(boot);
   // GS starts (pictures, profile, roster) with the first frame.
   Engine::get().step_frame();
 }
 
 void Harness::open_auto_table() {
-  GS* gs = GS::Inst;
-  if (!gs) return;
-  gs->_tableInfo->gameVarient = Varient::Classic;
-  gs->_tableInfo->TotalRound = 5;
-  gs->LoadGameWithTableInfo(AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
+  game::OpenClassicTable();
   if (!run_until_scene("Play", 5.0)) {
     log::warn("headless: the table did not open within 5 s");
     return;

@@ -11,8 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "headless/art.h"
-#include "headless/hooks.h"
+#include "game/HeadlessHooks.h"
 #include "headless/runner_internal.h"
 #include "platform/clock.h"
 #include "platform/components.h"
@@ -22,22 +21,6 @@
 #include "platform/random.h"
 
 namespace eng {
-
-// ---------------------------------------------------------------- hooks
-
-namespace {
-HeadlessHooks& HooksStore() {
-  static HeadlessHooks hooks;
-  return hooks;
-}
-}  // namespace
-
-void set_headless_hooks(HeadlessHooks hooks) {
-  HooksStore() = std::move(hooks);
-}
-const HeadlessHooks& headless_hooks() {
-  return HooksStore();
-}
 
 // ---------------------------------------------------------------- helpers
 
@@ -162,16 +145,9 @@ bool SameName(const std::string& a, std::string_view b) {
 
 }  // namespace
 
-int AutoStakeIndex(double balance, std::span<const int32_t> bets) {
-  for (size_t i = bets.size(); i-- > 0;)
-    if (balance > 5.0 * bets[i]) return static_cast<int>(i);
-  return 0;
-}
-
 // ---------------------------------------------------------------- harness
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
-  Engine::reset(std::make_unique<VirtualClock>());
   Random::instance().seed(options_.seed);
   Random::instance().clear_queued();
   if (options_.data_dir.empty())
@@ -179,13 +155,7 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
   else
     Paths::use_data_dir(options_.data_dir);
   fakes_ = install_fakes();
-  Resources::clear();
-  const auto& hooks = headless_hooks();
-  if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
-  if (options_.boot_game) {
-    boot_game();
-    if (options_.open_table) open_auto_table();
-  }
+  start(std::make_unique<VirtualClock>());
 }
 
 Harness::~Harness() {

@@ -28,7 +28,6 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +35,7 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/fakes.h"
+#include "platform/clock.h"
 #include "platform/node.h"
 
 namespace eng {
@@ -46,6 +46,9 @@ struct HarnessOptions {
   std::string history;     // hand history file; empty: none
   bool boot_game = true;   // false: a bare engine with fakes and art (the runner's own tests)
   bool open_table = true;  // with boot_game: open a Classic table and run until "Play" shows
+  // With boot_game, in place of open_table: open the game's first scene as
+  // the window does (the splash once the game has one), one frame in.
+  bool launch = false;
 };
 
 // 0: carry on; 1: an expectation failed; 2: the script is wrong.
@@ -104,6 +107,7 @@ class Harness {
   std::string prefs_json() const;
 
   // Game start-up pieces (the constructor calls them as options say; the simulator too).
+  // Boots the game (game::BootGame) and runs its first frame.
   void boot_game();
   // Opens a table the way the lobby's Classic button would, at the automatic stake.
   void open_auto_table();
@@ -119,14 +123,13 @@ class Harness {
   const std::string& left_for() const { return left_for_; }
 
  private:
+  // A fresh engine on clock, the art, and the game as the options say.
+  void start(std::unique_ptr<VirtualClock> clock);
+
   HarnessOptions options_;
   FakeServices fakes_;
   std::string left_for_;
   std::ostream* out_ = nullptr;
 };
-
-// Index of the bet the lobby picks for a balance: the dearest bet with
-// balance > 5 × bet, else 0.
-int AutoStakeIndex(double balance, std::span<const int32_t> bets);
 
 }  // namespace eng

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-// Ends the run's game objects and the hand history, fakes last.
+// Ends the game (game::ShutdownGame) and its engine; the fakes stay installed.
 void ShutdownHeadless();
 // Appends the fake-steering lines to the handler table.
 void AddFakeLines(std::vector<LineHandler>& table);

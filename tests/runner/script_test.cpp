@@ -241,15 +241,4 @@ TEST_F(ScriptTest, PrefsPrintsTheStoreAndScreenshotWithoutRendererGoesOn) {
   EXPECT_FALSE(std::filesystem::exists("shot.png"));
 }
 
-TEST(AutoStake, DearestBetBelowAFifthOfTheBalance) {
-  const int32_t bets[] = {2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
-  struct Case {
-    double balance;
-    int index;
-  };
-  const Case cases[] = {{0, 0},     {10000, 0}, {10001, 0},  {25000, 0},  {25001, 1},
-                        {50000, 2}, {75001, 3}, {750000, 6}, {750001, 7}, {1e12, 7}};
-  for (const auto& c : cases) EXPECT_EQ(eng::AutoStakeIndex(c.balance, bets), c.index) << c.balance;
-}
-
 }  // namespace
