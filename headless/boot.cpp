@@ -1,6 +1,6 @@
 // Headless start-up: the engine on the virtual clock, the art, the game's
 // own boot (game/Scenes.h) and the first table the way the lobby would open
-// it; and the script lines that steer the fakes.
+// it; the relaunch; and the script lines that steer the fakes.
 #include <initializer_list>
 #include <utility>
 
@@ -106,6 +106,23 @@ void Harness::open_auto_table() {
   }
   // One frame more: the screen's behaviours start, so a script begins on a table that shows.
   Engine::get().step_frame();
+}
+
+void Harness::relaunch() {
+  // A copy of the running clock: its frame count and any local time a script set.
+  const auto* running = dynamic_cast<const VirtualClock*>(&Engine::get().clock());
+  auto clock = running ? std::make_unique<VirtualClock>(*running) : std::make_unique<VirtualClock>();
+  game::ShutdownGame();
+  EndAppSession(fakes_);
+  left_for_.clear();
+  start(std::move(clock));
+}
+
+void AddRelaunchLine(std::vector<LineHandler>& t) {
+  t.push_back({"relaunch", "relaunch", 0, 0, false, [](Harness& h, const Args&) {
+                 h.relaunch();
+                 return RunResult{};
+               }});
 }
 
 }  // namespace eng

@@ -470,6 +470,7 @@ std::vector<LineHandler> MakeHandlers() {
                  return RunResult{};
                }});
   AddFakeLines(t);
+  AddRelaunchLine(t);
   return t;
 }
 

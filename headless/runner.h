@@ -20,6 +20,9 @@
 //   screenshot FILE.png        draw the frame off-screen (when a front end lent a renderer)
 //   network on|off, ad rewarded ready|none|earned|skipped, ad interstitial ready|none,
 //   gameservice signin ok|fail  the fakes' next answers
+//   relaunch                   close the game as the player would and start it again on the
+//                              same data folder: the clock (local date and time too) runs on,
+//                              the random source continues, the fakes keep their settings
 // TEXT runs to the end of the line; "\n" in it is a line break and "\\" a backslash.
 // A line that cannot be understood ends the run with code 2; a failed expectation
 // with code 1; both with a message naming the line.
@@ -111,6 +114,14 @@ class Harness {
   void boot_game();
   // Opens a table the way the lobby's Classic button would, at the automatic stake.
   void open_auto_table();
+  // Ends the game as the player closing it would (game::ShutdownGame, then a
+  // fresh engine) and starts it again as the constructor did, on the same
+  // data folder: the virtual clock and its local date and time run on from
+  // where they were, the random source goes on with its sequence (no new
+  // seed; queued draws stay queued), and the same fakes stay installed with
+  // their settings and records; only what lived in the closed game's process
+  // ends (see EndAppSession).
+  void relaunch();
   // Runs frames until the scene named scene is current, at most max_seconds; false on time out.
   bool run_until_scene(const std::string& scene, double max_seconds);
 
