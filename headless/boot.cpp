@@ -79,6 +79,17 @@ void AddFakeLines(std::vector<LineHandler>& t) {
                  h.fakes().game->sign_in_ok = ok;
                  return RunResult{};
                }});
+  t.push_back({"share", "share shared|cancelled|unknown", 1, 1, false, [](Harness& h, const Args& a) {
+                 ShareResult r = ShareResult::Shared;
+                 if (!Choose<ShareResult>(a[0],
+                                          {{"shared", ShareResult::Shared},
+                                           {"cancelled", ShareResult::NotShared},
+                                           {"unknown", ShareResult::Unknown}},
+                                          r))
+                   return Bad("share wants shared, cancelled or unknown");
+                 h.fakes().share->next = r;
+                 return RunResult{};
+               }});
 }
 
 void Harness::boot_game() {
