@@ -65,8 +65,8 @@ void BuildTopBar(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& or
 
   ui->userName = kit::Label(bar, "userName", {-410, 18, 0}, {240, 32}, "", 24, eng::Color::white(), true,
                             eng::TextAlign::Left);
-  kit::Picture(bar, "ChipIcon", {-514, -17, 0}, {28, 28}, "chipIcon");
-  ui->userChip = kit::Label(bar, "userChip", {-390, -17, 0}, {220, 30}, "", 24, kit::kGold, true,
+  kit::Picture(bar, "ChipIcon", {-516, -17, 0}, {28, 28}, "chipIcon");
+  ui->userChip = kit::Label(bar, "userChip", {-380, -17, 0}, {220, 30}, "", 24, kit::kGold, true,
                             eng::TextAlign::Left);
 
   ui->bonusBtn = kit::LabelButton(bar, "bonusBtn", {-40, 0, 0}, {250, 72}, "panel", "", 0, Code("bonus"));
@@ -87,7 +87,7 @@ void BuildTopBar(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& or
 }
 
 void BuildModes(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& order) {
-  Node* modes = kit::Box(screen, "Modes", {0, -12, 0}, {1000, 360});
+  Node* modes = kit::Box(screen, "Modes", {0, 12, 0}, {1000, 360});
   Node* centre = kit::Box(modes, "Centre", {0, 0, 0}, {0, 0});
   for (size_t i = 0; i < std::size(kModes); ++i) {
     const Mode& m = kModes[i];

@@ -127,8 +127,8 @@ eng::Node* BuildPrivateTable(eng::Node* parent) {
   Node* panel = parts.panel;
 
   kit::Label(panel, "Title", {0, 190, 0}, {600, 48}, "Private Table", 34, kit::kGold, true);
-  kit::Label(panel, "RoundsCaption", {0, 122, 0}, {600, 32}, "Rounds", 22);
-  Node* rounds = kit::Box(panel, "Rounds", {0, 62, 0}, {660, 90});
+  kit::Label(panel, "RoundsCaption", {0, 130, 0}, {600, 32}, "Rounds", 22);
+  Node* rounds = kit::Box(panel, "Rounds", {0, 72, 0}, {660, 90});
   std::vector<eng::Weak<Node>> order;
   for (size_t i = 0; i < kRoundOptions.size(); ++i) {
     const int option = kRoundOptions[i];
@@ -145,12 +145,14 @@ eng::Node* BuildPrivateTable(eng::Node* parent) {
     order.push_back(b->node());
   }
 
-  kit::Label(panel, "StakeCaption", {0, 14, 0}, {600, 32}, "Stake", 22);
-  Node* stake = kit::Box(panel, "Stake", {0, -30, 0}, {320, 52});
-  kit::Picture(stake, "Coin", {-110, 0, 0}, {40, 40}, "coin");
-  ui->betValueTxt = kit::Label(stake, "betValueTxt", {20, 0, 0}, {220, 52}, "", 36, kit::kGold, true);
+  kit::Label(panel, "StakeCaption", {0, 2, 0}, {600, 32}, "Stake", 22);
+  Node* stake = kit::Box(panel, "Stake", {0, -40, 0}, {320, 52});
+  // The amount reads on from the coin, whatever its length.
+  kit::Picture(stake, "Coin", {-80, 0, 0}, {40, 40}, "coin");
+  ui->betValueTxt =
+      kit::Label(stake, "betValueTxt", {58, 0, 0}, {220, 52}, "", 36, kit::kGold, true, eng::TextAlign::Left);
 
-  ui->sliderParts = kit::MakeSlider(panel, "betSlider", {0, -88, 0}, {520, 48}, 0, 0, true);
+  ui->sliderParts = kit::MakeSlider(panel, "betSlider", {0, -98, 0}, {520, 48}, 0, 0, true);
   ui->betSlider = ui->sliderParts.slider;
   ui->betSlider->on_value_changed = [parts = ui->sliderParts](float) {
     kit::SyncSlider(parts);
@@ -158,10 +160,10 @@ eng::Node* BuildPrivateTable(eng::Node* parent) {
   };
   order.push_back(ui->sliderParts.slider->node());
   const eng::Color dim{1, 1, 1, 0.7f};
-  ui->lowBetTxt = kit::Label(panel, "Low", {-190, -128, 0}, {140, 26}, "", 18, dim, false, eng::TextAlign::Left);
-  ui->highBetTxt = kit::Label(panel, "High", {190, -128, 0}, {140, 26}, "", 18, dim, false, eng::TextAlign::Right);
+  ui->lowBetTxt = kit::Label(panel, "Low", {-190, -136, 0}, {140, 26}, "", 18, dim, false, eng::TextAlign::Left);
+  ui->highBetTxt = kit::Label(panel, "High", {190, -136, 0}, {140, 26}, "", 18, dim, false, eng::TextAlign::Right);
 
-  eng::Button* play = kit::LabelButton(panel, "playBtn", {0, -186, 0}, {240, 68}, "button", "PLAY", 30, click("play"));
+  eng::Button* play = kit::LabelButton(panel, "playBtn", {0, -192, 0}, {240, 68}, "button", "PLAY", 30, click("play"));
   order.push_back(play->node());
 
   auto* focus = parts.root->add<kit::KeyFocus>();
