@@ -153,6 +153,8 @@ void DailyWheel::ReadPrize() {
 
 void DailyWheel::StopWheel() {
   if (spinBtn) spinBtn->sprite = SpinSprite[0];
+  // Idle again but spent: dimmed, so it does not invite a tap that does nothing.
+  if (spinBTN) spinBTN->node()->opacity = 0.5f;
   WriteLaunchDate();
   eng::PreferenceStore::instance().Save();
   eng::scheduler().invoke(this, 0.5, [this] { RaiseCollectBox(); });
@@ -174,9 +176,12 @@ void DailyWheel::CollectAndHide() {
   if (coinPrefab) coinPrefab->emit(500);
   DailyBonusUI* ui = DailyBonusUI::Inst;
   if (ui && ui->daily_bonus_title) {
+    eng::TweenService::Stop(ui->daily_bonus_title);
     ui->daily_bonus_title->local_position = kTitleAt;
     SlideLocalY(ui->daily_bonus_title, kTitleGoneY, 0.6f, eng::Ease::easeInOutElastic);
   }
+  // A box collected on its way up must not finish the rise after going down.
+  if (CollectBox) eng::TweenService::Stop(CollectBox);
   SlideLocalY(CollectBox, kBoxDownY, 0.3f, eng::Ease::spring);
   if (!ui || !ui->_rect) return;
   eng::TweenArgs out;

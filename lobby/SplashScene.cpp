@@ -29,8 +29,8 @@ constexpr Vec3 kTitleSlot{0, 130, 0};
 constexpr Vec3 kBoxSlot{0, 93, 0};
 constexpr Vec3 kOptionsSlot{0, -20, 0};
 constexpr Vec3 kWheelArea{0, 10, 0};
-constexpr float kWheelScale = 0.8f;
-constexpr Vec3 kSpinButton{0, -278, 0};
+constexpr float kWheelScale = 0.78f;
+constexpr Vec3 kSpinButton{0, -266, 0};
 constexpr Vec3 kOffAbove{0, 550, 0};
 constexpr Vec3 kOffBelow{0, -550, 0};
 

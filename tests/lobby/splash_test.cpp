@@ -85,9 +85,13 @@ TEST_F(SplashFixture, ADueLaunchFadesTheLogoShowsTheWheelAndCountsTheDailyBonus)
   EXPECT_TRUE(Button(kSpin)->interactable);
   EXPECT_EQ(Box()->local_position.y, -550);
 
-  h().advance(60);  // the wheel waits for its spin
+  h().advance(60);  // the wheel waits for its spin, asking for no frames
   EXPECT_EQ(h().left_for(), "");
   EXPECT_EQ(DailyBonusUI::Inst->show, 1);
+  auto& engine = eng::Engine::get();
+  EXPECT_EQ(engine.tweens().running(), 0u);
+  EXPECT_EQ(engine.scheduler().pending(), 0u);
+  EXPECT_EQ(engine.update_due_frame(), eng::Engine::kNoUpdateDue);
 }
 
 TEST_F(SplashFixture, AWheelClosedUnspunComesBackAtTheNextLaunch) {

@@ -132,7 +132,7 @@ TEST_F(WheelTest, CollectingBringsTheScreenBackWithTheContinueOptionAndSkipLoads
   ASSERT_NE(keys, nullptr);
   EXPECT_EQ(keys->default_button.get(), Need(kSpin)) << "Enter spins";
   ASSERT_TRUE(h().tap(kSpin));
-  h().advance(5 + 0.5 + 0.5 + 0.9);
+  h().advance(5 + 0.5 + 0.5 + 0.3);  // the box on its way up
   EXPECT_EQ(keys->default_button.get(), Need(kCollect)) << "then Enter collects";
 
   ASSERT_TRUE(h().tap(kCollect));
@@ -149,6 +149,7 @@ TEST_F(WheelTest, CollectingBringsTheScreenBackWithTheContinueOptionAndSkipLoads
   EXPECT_EQ(wheel->coinPrefab->emitted, 500) << "collected once";
 
   h().advance(1.0 + 0.85);  // title and options in
+  EXPECT_EQ(Box()->local_position.y, -550) << "collected while rising, it still goes";
   EXPECT_TRUE(Shown());
   EXPECT_EQ(Title()->local_position.y, 200);
   EXPECT_EQ(ui->_titleImg->sprite, ui->daily_bonus_offer_text[1]);
