@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kit/KeyFocus.h"
+#include "lobby/DashboardScene.h"
 #include "lobby/Preloader.h"
 #include "lobby/WheelLayout.h"
 #include "splash_fixture.h"
@@ -168,6 +169,20 @@ TEST_F(WheelTest, CollectingBringsTheScreenBackWithTheContinueOptionAndSkipLoads
   EXPECT_EQ(h().left_for(), "");
   h().advance(0.1);
   EXPECT_EQ(h().left_for(), "Dashboard");
+}
+
+TEST_F(WheelTest, TheLobbyOpensOnTheBalanceWithThePrize) {
+  ReadyToSpin(21, 2);
+  RegisterDashboardScene();
+  const double before = Chips();
+  ASSERT_TRUE(h().tap(kSpin));
+  h().advance(5.25 + 1 + 0.9);
+  ASSERT_TRUE(h().tap(kCollect));
+  h().advance(0.4 + 1.9);
+  ASSERT_TRUE(h().tap(kSkip));
+  ASSERT_TRUE(h().run_until_scene("Dashboard", 1.5));
+  h().advance(0.1);
+  EXPECT_EQ(Text("Dashboard/TopBar/userChip"), GS::FormatNumber(before + kWheelPrizes[2]));
 }
 
 TEST_F(WheelTest, APrizeKeptAcrossAClosedGameAndTheWheelBackTheNextDay) {
