@@ -45,7 +45,7 @@ void PrivateUI::Start() {
   OpenPrivateUI(true);
   OnPlayOptionsClick(3);
   GS* gs = GS::Inst;
-  if (!gs || !betSlider) return;
+  if (!gs || !gs->myProfile.myInfo || !betSlider) return;
   betSlider->min = 0;
   betSlider->max = static_cast<float>(MaxAffordableIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
   betSlider->set_value(
