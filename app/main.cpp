@@ -42,6 +42,7 @@ int RunHeadless(const eng::AppOptions& options) {
   h.seed = options.seed.value_or(1);
   h.data_dir = options.data_dir;
   h.history = options.history;
+  h.defer_boot = true;  // the script's leading setup lines (clock, network ...) are for the launch
   eng::Harness harness(h);
   eng::RunResult r = harness.run_script(script);
   if (!r.message.empty()) std::fprintf(stderr, "quillane: %s\n", r.message.c_str());

@@ -2,6 +2,7 @@
 #include "desktop/startup.h"
 
 #include "desktop/art.h"
+#include "desktop/platform_services.h"
 #include "desktop/sound.h"
 #include "game/Scenes.h"
 #include "lobby/Preloader.h"
@@ -22,6 +23,7 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   set.vibration = std::make_shared<DesktopVibration>();
   set.network = std::make_shared<DesktopNetwork>();
   set.device = std::make_shared<DeviceIdentity>();
+  InstallPlatformServices(set);
   Services::install(set);
   Resources::clear();
   RegisterArt(options.art_scale, /*defer_written=*/true);

@@ -76,16 +76,24 @@ void AddFakeLines(std::vector<LineHandler>& t) {
                  h.fakes().game->sign_in_ok = ok;
                  return RunResult{};
                }});
+  t.push_back({"share", "share shared|cancelled|unknown", 1, 1, false, [](Harness& h, const Args& a) {
+                 ShareResult r = ShareResult::Shared;
+                 if (!Choose<ShareResult>(a[0],
+                                          {{"shared", ShareResult::Shared},
+                                           {"cancelled", ShareResult::NotShared},
+                                           {"unknown", ShareResult::Unknown}},
+                                          r))
+                   return Bad("share wants shared, cancelled or unknown");
+                 h.fakes().share->next = r;
+                 return RunResult{};
+               }});
 }
 
-void Harness::start(std::unique_ptr<VirtualClock> clock) {
+void Harness::fresh_engine(std::unique_ptr<VirtualClock> clock) {
   Engine::reset(std::move(clock));
   Resources::clear();
   const auto& hooks = headless_hooks();
   if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
-  if (!options_.boot_game) return;
-  boot_game();
-  if (!options_.launch && options_.open_table) open_auto_table();
 }
 
 void Harness::boot_game() {
@@ -115,7 +123,9 @@ void Harness::relaunch() {
   game::ShutdownGame();
   EndAppSession(fakes_);
   left_for_.clear();
-  start(std::move(clock));
+  fresh_engine(std::move(clock));
+  started_ = false;
+  if (!options_.defer_boot) start();
 }
 
 void AddRelaunchLine(std::vector<LineHandler>& t) {

@@ -30,12 +30,13 @@ class Relaunch : public testing::Test {
     h_.reset();
     std::filesystem::remove_all(dir_);
   }
-  void Start(uint64_t seed = 4, bool launch = false) {
+  void Start(uint64_t seed = 4, bool launch = false, bool defer_boot = false) {
     eng::HarnessOptions o;
     o.seed = seed;
     o.data_dir = (dir_ / "data").string();
     o.history = (dir_ / "history.jsonl").string();
     o.launch = launch;
+    o.defer_boot = defer_boot;
     h_ = std::make_unique<eng::Harness>(o);
     h_->set_output(&out_);
   }
@@ -89,6 +90,28 @@ TEST_F(Relaunch, TheClockAndTheLocalDateRunOn) {
   EXPECT_LE(moved, static_cast<int64_t>(std::ceil(ran)));
   Run("advance 10\n");
   EXPECT_EQ(eng::Engine::get().clock().local_now().date(), (eng::DateTime{2027, 3, 10, 0, 0, 0}));
+}
+
+// As a script starts (--headless --script): the setup lines right after a
+// relaunch are for the new launch, before its first frame.
+TEST_F(Relaunch, SetupLinesAfterARelaunchComeBeforeItsFirstFrame) {
+  Start(4, false, /*defer_boot=*/true);
+  Run("clock 2027-01-04T22:00:00\nadvance 2\n");
+  ASSERT_TRUE(h_->started());
+  for (const char* line : {"relaunch", "clock 2027-01-05T08:00:00", "network off"})
+    ASSERT_TRUE(h_->run_line(line).ok()) << line;
+  EXPECT_FALSE(h_->started());
+  EXPECT_FALSE(GS::Inst);
+  const uint64_t frame = eng::Engine::get().clock().frame();
+  Run("advance 0.5\n");
+  EXPECT_TRUE(h_->started());
+  EXPECT_TRUE(GS::Inst);
+  EXPECT_GT(eng::Engine::get().clock().frame(), frame);
+  EXPECT_EQ(eng::Engine::get().clock().local_now().date(), (eng::DateTime{2027, 1, 5, 0, 0, 0}));
+  EXPECT_FALSE(h_->fakes().network->reachable());
+  // A script ending on a relaunch still starts the game again.
+  Run("relaunch\n");
+  EXPECT_TRUE(h_->started());
 }
 
 TEST_F(Relaunch, TheRandomSourceGoesOnAndASeedStillReplays) {
