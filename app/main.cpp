@@ -43,6 +43,8 @@ int RunHeadless(const eng::AppOptions& options) {
   h.data_dir = options.data_dir;
   h.history = options.history;
   h.defer_boot = true;  // the script's leading setup lines (clock, network ...) are for the launch
+  h.open_table = false;  // a script opens on the splash, as the window does
+  h.launch = true;
   eng::Harness harness(h);
   eng::RunResult r = harness.run_script(script);
   if (!r.message.empty()) std::fprintf(stderr, "quillane: %s\n", r.message.c_str());

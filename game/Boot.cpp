@@ -3,6 +3,8 @@
 
 #include "game/Scenes.h"
 #include "lobby/AutoStake.h"
+#include "lobby/QuestManager.h"
+#include "lobby/TimerController.h"
 #include "platform/behaviour.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -32,10 +34,12 @@ void BootGame(const BootOptions& options) {
   AppHooks::OnSceneMissing = options.on_scene_missing;
   RegisterScenes();
 
-  // The objects kept for the whole run. The managers (chip-box timer,
-  // quests, adverts, game services, analytics) join GS here as they are
-  // built; until then their Inst stays null and callers skip them.
+  // The objects kept for the whole run. The managers still to come
+  // (adverts, game services, analytics) join them here; until then their
+  // Inst stays null and callers skip them.
   GS* gs = GS::CreateGameState(nullptr);
+  CreateTimerController();
+  CreateQuestManager();
 
   if (!options.open_first_scene) return;
   auto& engine = eng::Engine::get();

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "platform/engine.h"
+#include "lobby/DashboardScene.h"
+#include "lobby/SplashScene.h"
 #include "table/PlayScene.h"
 
 namespace game {
@@ -16,6 +18,8 @@ struct SceneEntry {
 
 // ---- Every scene of the game: add a screen here, and only here. ----
 constexpr SceneEntry kScenes[] = {
+    {"Splash", BuildSplashScene},
+    {"Dashboard", BuildDashboardScene},
     {"Play", BuildPlayScene},
 };
 

@@ -99,7 +99,7 @@ void Harness::fresh_engine(std::unique_ptr<VirtualClock> clock) {
 void Harness::boot_game() {
   game::BootOptions boot;
   boot.history = options_.history;
-  boot.open_first_scene = options_.launch;
+  boot.open_first_scene = options_.launch || options_.open_table;
   boot.on_scene_missing = [this](const std::string& scene) { left_for_ = scene; };
   game::BootGame(boot);
   // GS starts (pictures, profile, roster) with the first frame.
@@ -107,7 +107,23 @@ void Harness::boot_game() {
 }
 
 void Harness::open_auto_table() {
-  game::OpenClassicTable();
+  // The splash moves on after 2 s, or shows the day's wheel: spin it,
+  // collect and continue, as a player would.
+  if (!run_until_scene("Dashboard", 3.0) && tap("spinBTN")) {
+    advance(7);
+    tap("collectBtn");
+    advance(2.5);
+    tap("skipBtn");
+  }
+  if (!run_until_scene("Dashboard", 3.0)) {
+    log::warn("headless: the dashboard did not open");
+    return;
+  }
+  Engine::get().step_frame();  // the dashboard's behaviours start
+  if (!tap("Dashboard/Modes/ClassicBtn")) {
+    log::warn("headless: the dashboard has no Classic button");
+    return;
+  }
   if (!run_until_scene("Play", 5.0)) {
     log::warn("headless: the table did not open within 5 s");
     return;

@@ -164,7 +164,7 @@ void Harness::start() {
   if (started_ || !options_.boot_game) return;
   started_ = true;
   boot_game();
-  if (!options_.launch && options_.open_table) open_auto_table();
+  if (options_.open_table) open_auto_table();
 }
 
 Harness::~Harness() {

@@ -60,12 +60,14 @@ struct HarnessOptions {
   std::string data_dir;    // empty: the XDG folders
   std::string history;     // hand history file; empty: none
   bool boot_game = true;   // false: a bare engine with fakes and art (the runner's own tests)
-  bool open_table = true;  // with boot_game: open a Classic table and run until "Play" shows
+  // With boot_game: launch, then play the lobby's way to a table: run until
+  // the dashboard shows, tap its Classic button and run until "Play" shows.
+  bool open_table = true;
   // With boot_game: start the game at start(), not in the constructor, so that
   // setup lines run first (run_line and run_script call start() when due).
   bool defer_boot = false;
-  // With boot_game, in place of open_table: open the game's first scene as
-  // the window does (the splash once the game has one), one frame in.
+  // With boot_game: open the game's first scene (the splash) as the window
+  // does, one frame in. open_table implies it.
   bool launch = false;
 };
 

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "lobby/AlertUI.h"
+#include "lobby/AutoStake.h"
 #include "lobby/Preloader.h"
 #include "lobby/QuestManager.h"
 #include "platform/engine.h"
@@ -26,12 +27,6 @@ namespace {
 constexpr const char* kProductName = "Quillane";
 constexpr const char* kPlayGamesPackage = "com.google.android.play.games";
 constexpr double kBannerCheckSeconds = 1;  // real time
-
-int AutoStake(double balance, std::span<const int32_t> bets) {
-  for (int i = static_cast<int>(bets.size()) - 1; i >= 0; --i)
-    if (balance > 5.0 * bets[i]) return i;
-  return 0;
-}
 
 // Stands in for GS.FirebaseAnalytics until the analytics manager exists.
 void SendEvent(const std::string& name) {
@@ -248,7 +243,7 @@ void DashboardUI::PlayGAME() {
 int DashboardUI::fetchAutoassignChipToPlay() const {
   GS* gs = GS::Inst;
   if (!gs || !gs->myProfile.myInfo) return 0;
-  return AutoStake(gs->myProfile.myInfo->chip, gs->_BetValues);
+  return ::fetchAutoassignChipToPlay(gs->myProfile.myInfo->chip, gs->_BetValues);
 }
 
 // ---- The chip box, until its cycle runs ----

@@ -53,13 +53,13 @@ TEST_F(SplashFixture, FirstLaunchStoresTheDayShowsNoWheelAndOpensTheLobbyAfterTw
   EXPECT_EQ(StoreOnDisk().GetString("LaunchDate"), "12/22/2026 10:00:00 AM") << "kept even if closed now";
   EXPECT_EQ(Need("Splash/logoObj")->opacity, 1);
   h().advance(1.9);
-  EXPECT_EQ(h().left_for(), "");
-  h().advance(0.2);
-  EXPECT_EQ(h().left_for(), "Dashboard");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Splash");
   EXPECT_FALSE(Shown());
   EXPECT_EQ(Need("Splash/logoObj")->opacity, 1);
-  EXPECT_TRUE(quests_->calls.empty());
   EXPECT_TRUE(Toasts().empty());
+  h().advance(0.2);
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
+  EXPECT_TRUE(quests_->calls.empty());
 }
 
 TEST_F(SplashFixture, ADueLaunchFadesTheLogoShowsTheWheelAndCountsTheDailyBonus) {
@@ -86,7 +86,7 @@ TEST_F(SplashFixture, ADueLaunchFadesTheLogoShowsTheWheelAndCountsTheDailyBonus)
   EXPECT_EQ(Box()->local_position.y, -550);
 
   h().advance(60);  // the wheel waits for its spin, asking for no frames
-  EXPECT_EQ(h().left_for(), "");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Splash");
   EXPECT_EQ(DailyBonusUI::Inst->show, 1);
   auto& engine = eng::Engine::get();
   EXPECT_EQ(engine.tweens().running(), 0u);
@@ -102,7 +102,7 @@ TEST_F(SplashFixture, AWheelClosedUnspunComesBackAtTheNextLaunch) {
   h().advance(3);
   EXPECT_TRUE(Shown());
   EXPECT_EQ(quests_->calls, (std::vector<std::string>{"reset", "update 5 1 Classic"}));
-  EXPECT_EQ(h().left_for(), "");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Splash");
 }
 
 TEST_F(SplashFixture, WithoutTheTimerTheSplashGoesToTheLobby) {
@@ -110,7 +110,7 @@ TEST_F(SplashFixture, WithoutTheTimerTheSplashGoesToTheLobby) {
   RegisterSplashScene();
   eng::Engine::get().load_scene_now("Splash");
   h().advance(2.1);
-  EXPECT_EQ(h().left_for(), "Dashboard");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
 }
 
 }  // namespace

@@ -166,9 +166,9 @@ TEST_F(WheelTest, CollectingBringsTheScreenBackWithTheContinueOptionAndSkipLoads
   ASSERT_NE(Preloader::Inst, nullptr);
   EXPECT_EQ(Need("Preloader")->local_scale.x, 1) << "loading overlay up";
   h().advance(1.15);
-  EXPECT_EQ(h().left_for(), "");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Splash");
   h().advance(0.1);
-  EXPECT_EQ(h().left_for(), "Dashboard");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
 }
 
 TEST_F(WheelTest, TheLobbyOpensOnTheBalanceWithThePrize) {
@@ -194,9 +194,10 @@ TEST_F(WheelTest, APrizeKeptAcrossAClosedGameAndTheWheelBackTheNextDay) {
 
   Launch(At(12, 22, 21, 0));  // the same evening
   EXPECT_EQ(Chips(), before + kWheelPrizes[4]);
-  h().advance(2.1);
-  EXPECT_FALSE(Shown());
-  EXPECT_EQ(h().left_for(), "Dashboard");
+  h().advance(1.5);
+  EXPECT_FALSE(Shown()) << "no second wheel the same day";
+  h().advance(0.6);
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
 
   Launch(At(12, 23, 0, 5));  // just after midnight
   h().advance(3);

@@ -36,6 +36,7 @@ class Relaunch : public testing::Test {
     o.data_dir = (dir_ / "data").string();
     o.history = (dir_ / "history.jsonl").string();
     o.launch = launch;
+    o.open_table = !launch;
     o.defer_boot = defer_boot;
     h_ = std::make_unique<eng::Harness>(o);
     h_->set_output(&out_);
@@ -75,7 +76,7 @@ TEST_F(Relaunch, TheSavedGameStaysAndTheUnsavedGoes) {
 }
 
 TEST_F(Relaunch, TheClockAndTheLocalDateRunOn) {
-  Start();
+  Start(4, /*launch=*/true);
   Run("clock 2027-03-09T23:59:50\nadvance 4\n");
   const auto& before = eng::Engine::get().clock();
   const double now = before.now();

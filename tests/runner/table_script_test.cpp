@@ -92,15 +92,15 @@ TEST_F(TableScript, OpeningBidAndASwipedCard) {
   EXPECT_EQ(h_->find("Play/Hand/" + code), nullptr);
 }
 
-TEST_F(TableScript, BackKeyAlertAndLeavingEndsTheScript) {
+TEST_F(TableScript, BackKeyAlertAndLeavingLandsOnTheDashboard) {
   // The back key asks before leaving and a second press says no; the back button asks too.
   Run("advance 1\nkey back\nadvance 1\nexpect-active Play/Alert/Popup/Btn1 true\nkey back\nadvance 1\n"
       "expect-active Play/Alert false\ntap Play/BackBtn\nadvance 1\n"
       "expect-active Play/Alert/Popup/Btn1 true\n"
       "expect-text Play/Alert/Popup/Msg If you leave the table, You lose your boot amount.\n");
-  auto r = h_->run_script("tap Play/Alert/Popup/Btn1\nadvance 2\nexpect-text Play/RoundText never reached\n");
-  EXPECT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(h_->left_for(), "Dashboard");
+  Run("tap Play/Alert/Popup/Btn1\nadvance 0.9\nexpect-active Play/Alert true\nadvance 0.3\n"
+      "expect-active Dashboard/Modes/ClassicBtn true\n");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
 }
 
 TEST_F(TableScript, FakeLinesSteerTheFakes) {
