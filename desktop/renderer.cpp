@@ -12,6 +12,7 @@
 #include "desktop/art.h"
 #include "desktop/fonts.h"
 #include "desktop/paint.h"
+#include "platform/drawn.h"
 #include "platform/files.h"
 
 namespace eng::desktop {
@@ -764,79 +765,21 @@ float Renderer::text_width(const std::string& text, float font_size, bool bold) 
   return w / vp_.scale * (font_size * vp_.scale / px);
 }
 
-namespace {
-
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  void add(const void* p, size_t n) {
-    auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void put(const T& v) {
-    add(&v, sizeof v);
-  }
-};
-
-// The backdrop whose tint is hashed apart, and what the walk found of it.
-struct Apart {
-  const ImageView* img = nullptr;
-  bool found = false;
-  Color tint;
-};
-
-void HashNode(const Node* n, Hasher& h, Apart* apart) {
-  if (!n->active_self() || n->destroyed()) return;
-  h.put(n);
-  h.put(n->local_position);
-  h.put(n->local_scale);
-  h.put(n->rotation_z);
-  h.put(n->size);
-  h.put(n->opacity);
-  if (n->opacity <= 0.002f || n->local_scale.x == 0 || n->local_scale.y == 0) return;
-  for (auto& c : n->components()) {
-    if (auto* img = dynamic_cast<const ImageView*>(c.get())) {
-      h.put(img->sprite.get());
-      if (img->sprite) h.put(img->sprite->bitmap.get());
-      if (apart && img == apart->img) {
-        apart->found = true;
-        apart->tint = img->tint;
-      } else {
-        h.put(img->tint);
-      }
-      h.put(img->fill_amount);
-    } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
-      h.add(t->text.data(), t->text.size());
-      h.put(t->color);
-      h.put(t->font_size);
-      h.put(t->bold);
-      h.put(t->align);
-    } else if (auto* pe = dynamic_cast<const ParticleEmitter*>(c.get())) {
-      h.put(pe->emitted);
-      h.put(pe->plays);
-    }
-  }
-  for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h, apart);
-}
-
-}  // namespace
-
 uint64_t Renderer::Signature(Node* root) {
-  Hasher h;
-  if (root) HashNode(root, h, nullptr);
-  return h.h;
+  return DrawnSignature(root, nullptr, true);
 }
 
 uint64_t Renderer::signature(Node* root) {
-  Hasher h;
-  Apart apart;
+  DrawnApart apart;
   apart.img = shown_.bd.img;
-  if (root) HashNode(root, h, &apart);
+  const uint64_t rest = DrawnSignature(root, &apart, true);
   sig_.fresh = true;
   sig_.found = apart.found;
   sig_.img = apart.found ? apart.img : nullptr;
-  sig_.rest = h.h;
+  sig_.rest = rest;
   sig_.tint = apart.tint;
+  DrawnHasher h;
+  h.put(rest);
   h.put(apart.found);
   h.put(apart.tint);
   return h.h;
