@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
@@ -121,6 +122,8 @@ void Renderer::draw(Node* root, double now) {
   SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
                 static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
   SDL_RenderSetClipRect(sdl_, &clip);
+  clip_ = clip;
+  masks_ = 0;
   rec_ = window_ != nullptr;
   rec_ok_ = true;
   rec_draws_ = 0;
@@ -154,6 +157,45 @@ void Renderer::draw(Node* root, double now) {
   trim_caches();
 }
 
+namespace {
+
+bool HasMask(const Node& n) {
+  for (auto& c : n.components())
+    if (typeid(*c) == typeid(RectMask)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
+  // The node's rectangle in output pixels (its bounding box, should it be
+  // turned), edges at the nearest pixel boundary, within the clip in force.
+  const float hw = n.size.x / 2, hh = n.size.y / 2;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const float sx : {-hw, hw})
+    for (const float sy : {-hh, hh}) {
+      const float px = vp_.to_px_x(x.a * sx + x.c * sy + x.tx), py = vp_.to_px_y(x.b * sx + x.d * sy + x.ty);
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+  const SDL_Rect mask{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                      static_cast<int>(std::lround(x1) - std::lround(x0)),
+                      static_cast<int>(std::lround(y1) - std::lround(y0))};
+  SDL_Rect inside{};
+  if (!SDL_IntersectRect(&clip_, &mask, &inside)) return false;  // nothing of the subtree shows
+  *outer = clip_;
+  clip_ = inside;
+  ++masks_;
+  SDL_RenderSetClipRect(sdl_, &clip_);
+  return true;
+}
+
+void Renderer::pop_mask(const SDL_Rect& outer) {
+  clip_ = outer;
+  --masks_;
+  SDL_RenderSetClipRect(sdl_, &clip_);
+}
+
 void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   if (!n->active_self() || n->destroyed()) return;
   opacity *= n->opacity;
@@ -171,6 +213,10 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   x.d = p.b * m01 + p.d * m11;
   x.tx = p.a * px + p.c * py + p.tx;
   x.ty = p.b * px + p.d * py + p.ty;
+  // A masked node and its subtree draw within its rectangle (a scrolling list's rows).
+  SDL_Rect outer{};
+  const bool masked = HasMask(*n);
+  if (masked && !push_mask(*n, x, &outer)) return;
   for (auto& comp : n->components()) {
     Component* c = comp.get();
     if (auto* img = dynamic_cast<ImageView*>(c)) draw_image(*img, *n, x, opacity);
@@ -178,6 +224,7 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
     else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) draw_particles(*pe, *n, x, opacity);
   }
   for (size_t i = 0; i < n->child_count(); ++i) draw_node(n->child(i), x, opacity);
+  if (masked) pop_mask(outer);
 }
 
 SDL_Texture* Renderer::upload(const Bitmap& b, bool* opaque_out) {
