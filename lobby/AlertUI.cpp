@@ -2,10 +2,12 @@
 // closing animation, and the standard popup animation other popups share.
 #include "lobby/AlertUI.h"
 
+#include "kit/KeyFocus.h"
 #include "kit/ScreenKit.h"
 #include "lobby/Preloader.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/sprite.h"
 #include "platform/tween.h"
 #include "table/AppHooks.h"
 #include "table/GS.h"
@@ -38,6 +40,15 @@ constexpr ButtonLook kLooks[AlertUI::kButtonCount] = {{"OK", 0},         {"Leave
                                                       {"Free Chips", 0}, {"", 0},         {"Sign In", -130},
                                                       {"Not Now", 130},  {"", 0},         {"", 0}};
 
+// The button that leaves looks apart from the one that stays: the art's red
+// button, or while the art has none, the green one tinted to a deep red.
+void LooksLikeLeaving(eng::Node* button) {
+  auto* img = button->get<eng::ImageView>();
+  if (!img) return;
+  if (eng::SpritePtr red = eng::Resources::find("UI/", "buttonRed")) img->sprite = red;
+  else img->tint = eng::Color::rgba8(255, 70, 60);
+}
+
 }  // namespace
 
 const char* AlertUI::ButtonCode(int position) {
@@ -64,6 +75,21 @@ void AlertUI::Init(const std::string& _title, const std::string& _msg) {
 void AlertUI::ShowButton(int position, bool show) {
   if (position >= 0 && position < kButtonCount && ButtonObjs[position])
     ButtonObjs[position]->set_active(show);
+  DeclareKeys();
+}
+
+void AlertUI::DeclareKeys() {
+  auto* keys = node()->get<kit::KeyFocus>();
+  if (!keys) keys = node()->add<kit::KeyFocus>();
+  // Where the buttons leave or stay, Enter starts on the one that keeps the
+  // player where they are: stay at the table, not now for the sign-in. A
+  // lone button is pressed by Enter at once; the back key answers "no".
+  keys->default_button = nullptr;
+  for (int stay : {kStayPosition, kNotNowPosition})
+    if (ButtonObjs[stay] && ButtonObjs[stay]->active_self()) {
+      keys->default_button = ButtonObjs[stay];
+      break;
+    }
 }
 
 void AlertUI::OnAlertBtnClick(const std::string& str) {
@@ -138,6 +164,7 @@ eng::Node* BuildAlertPrefab(eng::Node* parent) {
                                     kLooks[i].label, 26, [ui, code] { ui->OnAlertBtnClick(code); })
                        ->node();
     if (!*kLooks[i].label) kit::AddLabel(b, "", 26, eng::Color::white(), true);  // every position has a label
+    if (i == AlertUI::kLeavePosition) LooksLikeLeaving(b);
     b->set_active(false);
     ui->ButtonObjs[i] = b;
   }

@@ -4,8 +4,10 @@
 #include "table/PlayScene.h"
 
 #include <string>
+#include <vector>
 
 #include "bidding/BidSelectUI.h"
+#include "kit/KeyFocus.h"
 #include "kit/ScreenKit.h"
 #include "lobby/AlertUI.h"
 #include "lobby/Preloader.h"
@@ -16,6 +18,7 @@
 #include "scoring/WinUI.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
+#include "table/PlayKeys.h"
 #include "table/PlayUI.h"
 
 using eng::Node;
@@ -201,15 +204,15 @@ void BuildPlayScene(Node* scene_root) {
   // Corner buttons and the round counter.
   PlayUI* ui = play->add<PlayUI>();
   DistributUI* dist = play->add<DistributUI>();
-  kit::LabelButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
-  });
-  kit::LabelButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score");
-  });
-  kit::LabelButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting");
-  });
+  Node* backBtn = kit::LabelButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
+                    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
+                  })->node();
+  Node* scoreBtn = kit::LabelButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0, [] {
+                     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score");
+                   })->node();
+  Node* settingBtn = kit::LabelButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0, [] {
+                       if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting");
+                     })->node();
   eng::Text* roundTxt =
       kit::Label(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
 
@@ -289,7 +292,8 @@ void BuildPlayScene(Node* scene_root) {
   eng::Button* closeBtn = kit::LabelButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
   });
-  canvas->set_active(false);  // on while the card shows
+  canvas->add<kit::KeyFocus>();  // its buttons; the back key is PlayUI's
+  canvas->set_active(false);     // on while the card shows
   sc->scoreCanvas = canvas;
   sc->profileParent = header;
   sc->SoloScoreProfile = BuildScoreProfile;
@@ -323,7 +327,8 @@ void BuildPlayScene(Node* scene_root) {
   kit::LabelButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
     if (WinUI::Inst) WinUI::Inst->onExitBtnClick();
   });
-  wui->set_active(false);  // on once the result opens
+  wui->add<kit::KeyFocus>();  // Continue and Exit; the back key does nothing here
+  wui->set_active(false);     // on once the result opens
   win->_UI = wui;
   win->cellParent = cells;
   win->soloWincell = BuildWinList;
@@ -362,6 +367,10 @@ void BuildPlayScene(Node* scene_root) {
   dist->deckTop = deckTop;
 
   trump->add<TrumpCard>();
+
+  std::vector<Node*> bidNodes;
+  for (eng::Button* b : bid->bidButtons) bidNodes.push_back(b->node());
+  DeclarePlayKeys(play, {backBtn, scoreBtn, settingBtn}, bidNodes, scoreBtn);
 
   // Decoration, panels and the cards on the table take no touches: the
   // pointer reaches only the hand, the buttons and the open layers, and a hit
