@@ -67,7 +67,7 @@ KeyFocus* ActiveKeyFocus() {
 }
 
 bool Pressable(eng::Node* n) {
-  if (!n || !n->raycast || !Shown(n)) return false;
+  if (!n || !Shown(n)) return false;
   eng::Button* b = n->get<eng::Button>();
   if (!b || !b->interactable) return false;
   // The button a tap would click is the first up from the node hit.
