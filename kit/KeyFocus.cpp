@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/engine.h"
 
@@ -17,9 +18,17 @@ bool Shut(const eng::Node* n) {
          n->local_scale.y == 0;
 }
 
+// By the exact type, without a cast: the window asks for the ring on every
+// pass of its loop, and the walk passes every component of the screen.
+KeyFocus* Own(const eng::Node* n) {
+  for (auto& c : n->components())
+    if (typeid(*c) == typeid(KeyFocus)) return static_cast<KeyFocus*>(c.get());
+  return nullptr;
+}
+
 void Last(eng::Node* n, KeyFocus*& found) {
   if (Shut(n)) return;
-  if (auto* f = n->get<KeyFocus>()) found = f;
+  if (KeyFocus* f = Own(n)) found = f;
   for (size_t i = 0; i < n->child_count(); ++i) Last(n->child(i), found);
 }
 

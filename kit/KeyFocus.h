@@ -28,7 +28,7 @@
 
 namespace kit {
 
-class KeyFocus : public eng::Component {
+class KeyFocus final : public eng::Component {
  public:
   // Buttons (and sliders) in focus order; empty: every reachable one under this node, in tree order.
   std::vector<eng::Weak<eng::Node>> order;
