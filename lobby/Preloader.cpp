@@ -24,6 +24,7 @@ class TurningCoin : public eng::Behaviour {
     const double t = eng::Engine::get().now() - shownAt_;
     const float w = std::fabs(static_cast<float>(std::cos(t * kFlipsPerSecond * std::numbers::pi)));
     node()->local_scale = {std::max(w, 0.06f), 1, 1};
+    eng::scheduler().wake_at_frame(eng::Engine::get().clock().frame() + 1);  // it turns every frame
   }
 
  private:
