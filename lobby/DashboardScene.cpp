@@ -157,6 +157,3 @@ void BuildDashboardScene(Node* scene_root) {
   BuildPreloader(scene_root);
 }
 
-void RegisterDashboardScene() {
-  eng::Engine::get().register_scene("Dashboard", BuildDashboardScene);
-}

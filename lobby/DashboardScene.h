@@ -52,8 +52,6 @@
 #pragma once
 #include "platform/node.h"
 
-// Registers the builder of "Dashboard" with the engine.
-void RegisterDashboardScene();
 // Fills a scene root with the lobby screen and its controller; sets
 // GS.PrivateTable to the private-table template when nobody set another.
 void BuildDashboardScene(eng::Node* scene_root);

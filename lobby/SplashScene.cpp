@@ -127,6 +127,3 @@ void BuildSplashScene(Node* scene_root) {
   BuildPreloader(scene_root);
 }
 
-void RegisterSplashScene() {
-  eng::Engine::get().register_scene("Splash", BuildSplashScene);
-}

@@ -36,7 +36,5 @@
 #pragma once
 #include "platform/node.h"
 
-// Registers the builder of "Splash" with the engine (idempotent).
-void RegisterSplashScene();
 // Fills a scene root with the splash and its controllers.
 void BuildSplashScene(eng::Node* scene_root);

@@ -386,6 +386,3 @@ void BuildPlayScene(Node* scene_root) {
   BuildPreloader(scene_root);
 }
 
-void RegisterPlayScene() {
-  eng::Engine::get().register_scene("Play", BuildPlayScene);
-}

@@ -59,8 +59,6 @@
 #pragma once
 #include "platform/node.h"
 
-// Registers the builder of "Play" with the engine; the app calls it once.
-void RegisterPlayScene();
 // Fills a scene root with the play screen and its controllers.
 void BuildPlayScene(eng::Node* scene_root);
 // `CardPrefeb`: a card view (ImageView showing the back, Animator, Button,

@@ -2,6 +2,7 @@
 // temporary data folder, without a table, the "Dashboard" scene registered,
 // and spies in the manager slots the lobby calls through Inst.
 #pragma once
+#include "game/Scenes.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +72,7 @@ class DashboardFixture : public ::testing::Test {
     o.data_dir = dir.string();
     o.open_table = false;
     h = std::make_unique<eng::Harness>(o);
-    RegisterDashboardScene();
+    game::RegisterScenes();
     eng::Node* root = eng::Engine::get().root();
     quests = root->create_child("QuestSpy")->add<QuestSpy>();
     board = root->create_child("LeaderboardSpy")->add<LeaderboardSpy>();

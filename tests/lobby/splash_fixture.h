@@ -4,6 +4,7 @@
 // reopening the game would. "Dashboard" is not built here: the harness
 // records that the game asked for it.
 #pragma once
+#include "game/Scenes.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,7 +71,7 @@ class SplashFixture : public ::testing::Test {
     eng::Engine::get().clock().set_local_now(now);
     CreateTimerController();
     quests_ = eng::Engine::get().root()->create_child("QuestManager")->add<QuestSpy>();
-    RegisterSplashScene();
+    game::RegisterScenes();
     prepare(store());
     eng::Engine::get().load_scene_now("Splash");
     eng::Engine::get().step_frame();  // the splash routine starts

@@ -1,5 +1,6 @@
 // The launch: the daily check by calendar days, the first launch, the splash
 // to the lobby when nothing is due, and the wheel when it is.
+#include "game/Scenes.h"
 #include "splash_fixture.h"
 
 #include <optional>
@@ -107,7 +108,7 @@ TEST_F(SplashFixture, AWheelClosedUnspunComesBackAtTheNextLaunch) {
 
 TEST_F(SplashFixture, WithoutTheTimerTheSplashGoesToTheLobby) {
   harness_ = std::make_unique<eng::Harness>(GameOnly());
-  RegisterSplashScene();
+  game::RegisterScenes();
   eng::Engine::get().load_scene_now("Splash");
   h().advance(2.1);
   EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");

@@ -1,5 +1,6 @@
 // The daily wheel: landing angles, a whole spin from fed draws to the prize
 // in the store, the collect box, the second showing and the way to the lobby.
+#include "game/Scenes.h"
 #include <cmath>
 
 #include "kit/KeyFocus.h"
@@ -173,7 +174,7 @@ TEST_F(WheelTest, CollectingBringsTheScreenBackWithTheContinueOptionAndSkipLoads
 
 TEST_F(WheelTest, TheLobbyOpensOnTheBalanceWithThePrize) {
   ReadyToSpin(21, 2);
-  RegisterDashboardScene();
+  game::RegisterScenes();
   const double before = Chips();
   ASSERT_TRUE(h().tap(kSpin));
   h().advance(5.25 + 1 + 0.9);

@@ -78,7 +78,8 @@ class TableFixture : public ::testing::Test {
     eng::Random::instance().clear_queued();
     eng::Resources::clear();
     eng::RegisterHeadlessArt();
-    RegisterPlayScene();
+    // The table alone: leaving it asks for a scene this fixture lacks.
+    eng::Engine::get().register_scene("Play", BuildPlayScene);
     eng::Engine::get().register_scene("Blank", [](eng::Node*) {});
     AppHooks::OnSceneMissing = [this](const std::string& s) { missing_scenes_.push_back(s); };
     gs_ = GS::CreateGameState(nullptr);
