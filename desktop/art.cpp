@@ -46,9 +46,6 @@ Registry& Reg() {
   return r;
 }
 
-const Color kGold = Hex(0xE9C15A);
-const Color kGoldDeep = Hex(0xA9781F);
-
 // Registers a picture drawn on first use.
 void Lazy(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
           float slice_units = 0, float outset = 0) {
@@ -82,13 +79,6 @@ void Written(const std::string& folder, const std::string& name, std::function<B
 }
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-// Cheap hash noise in -1..1, stable per pixel.
-float Noise(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return ((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1.f;
-}
 
 // ---- The table surface: a felt racetrack in a wooden rim on a dark room ----
 
