@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "desktop/fonts.h"
+#include "desktop/lobby_art.h"
 #include "desktop/paint.h"
 #include "headless/art.h"
 #include "platform/files.h"
@@ -139,6 +140,8 @@ Bitmap DrawFelt(float k) {
   return b;
 }
 
+}  // namespace
+
 // ---- Panels and buttons (nine-sliced: drawn small, stretched by the renderer) ----
 
 Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha) {
@@ -163,6 +166,8 @@ Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edg
   return p.take();
 }
 
+namespace {
+
 Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
   Registry& g = Reg();
   Painter p(64, 64, g.scale, g.fonts);
@@ -172,6 +177,8 @@ Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
   glyph(p);
   return p.take();
 }
+
+}  // namespace
 
 Bitmap Coin(float size) {
   Registry& g = Reg();
@@ -191,6 +198,8 @@ Bitmap Coin(float size) {
   p.polygon(star, VerticalGradient(c - r * 0.5f, Hex(0xFFF3B0), c + r * 0.5f, Hex(0xE0A82A)));
   return p.take();
 }
+
+namespace {
 
 Bitmap Avatar(long long id) {
   Registry& g = Reg();
@@ -426,6 +435,7 @@ void RegisterArt(float scale, bool defer_written) {
   g.slices.clear();
   g.written.clear();
   RegisterUi();
+  RegisterLobbyArt();
 
   const char suits[] = {'L', 'S', 'F', 'K'};
   const float s = g.scale;
@@ -536,6 +546,18 @@ bool Refining(const Sprite& s) {
 
 bool CastsShadow(const Sprite& s) { return Reg().shadowed.count(s.id) > 0; }
 Sprite* CardShadow() { return Reg().card_shadow.get(); }
+
+float ArtScale() { return Reg().scale; }
+
+void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                     float slice_units, float outset) {
+  Lazy(folder, name, std::move(draw), slice_units, outset);
+}
+
+void RegisterBackdropArt(const std::string& folder, const std::string& name, std::function<Bitmap(float k)> draw) {
+  LazyRefined(folder, name, [draw] { return draw(0.5f); }, [draw] { return draw(1); });
+  Reg().releasable[Resources::find(folder, name)->id] = [draw] { return draw(1); };
+}
 
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
 bool WarmingArt() { return !Reg().refine.empty() || !Reg().order.empty(); }
