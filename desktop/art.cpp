@@ -554,6 +554,12 @@ void RegisterLazyArt(const std::string& folder, const std::string& name, std::fu
   Lazy(folder, name, std::move(draw), slice_units, outset);
 }
 
+void RegisterShownArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                      float slice_units, float outset) {
+  Lazy(folder, name, draw, slice_units, outset);
+  Reg().releasable[Resources::find(folder, name)->id] = std::move(draw);
+}
+
 void RegisterBackdropArt(const std::string& folder, const std::string& name, std::function<Bitmap(float k)> draw) {
   LazyRefined(folder, name, [draw] { return draw(0.5f); }, [draw] { return draw(1); });
   Reg().releasable[Resources::find(folder, name)->id] = [draw] { return draw(1); };

@@ -74,6 +74,11 @@ float ArtScale();
 // slice_units > 0 nine-slices it, as Slice says.
 void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
                      float slice_units = 0, float outset = 0);
+// A picture drawn the first time it is shown and not before (the warm-up
+// passes it by), its pixels let go once the renderer has them: large ones,
+// and those of screens a run may never show (the daily wheel).
+void RegisterShownArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                      float slice_units = 0, float outset = 0);
 // A screen-sized picture drawn at k pixels a unit: at 0.5 when first shown,
 // at 1 soon after; its pixels are let go once the renderer has them, as the felt's.
 void RegisterBackdropArt(const std::string& folder, const std::string& name, std::function<Bitmap(float k)> draw);

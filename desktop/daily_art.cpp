@@ -283,21 +283,21 @@ Bitmap SpinButton(bool pressed) {
 }  // namespace
 
 void RegisterDailyArt() {
-  RegisterLazyArt("UI/", "splashLogo", SplashLogo);
+  RegisterShownArt("UI/", "splashLogo", SplashLogo);
   RegisterBackdropArt("UI/", "splashBg", SplashBackground);
-  RegisterLazyArt("UI/", "dailyTitle0", [] {
+  RegisterShownArt("UI/", "dailyTitle0", [] {
     return TitleRibbon("DAILY BONUS", Hex(0xD8412F), Hex(0x7B1A12), Hex(0x4E0E08));
   });
-  RegisterLazyArt("UI/", "dailyTitle1", [] {
+  RegisterShownArt("UI/", "dailyTitle1", [] {
     return TitleRibbon("BONUS COLLECTED", Hex(0x2FA35F), Hex(0x0E4F2B), Hex(0x06301A));
   });
-  RegisterLazyArt("UI/", "wheel", Wheel);
-  RegisterLazyArt("UI/", "wheelFrame", WheelFrame);
-  RegisterLazyArt("UI/", "wheelPointer", WheelPointer);
-  RegisterLazyArt("UI/", "wheelCentre0", [] { return WheelHub(false); });
-  RegisterLazyArt("UI/", "wheelCentre1", [] { return WheelHub(true); });
-  RegisterLazyArt("UI/", "spinButton0", [] { return SpinButton(false); });
-  RegisterLazyArt("UI/", "spinButton1", [] { return SpinButton(true); });
+  RegisterShownArt("UI/", "wheel", Wheel);
+  RegisterShownArt("UI/", "wheelFrame", WheelFrame);
+  RegisterShownArt("UI/", "wheelPointer", WheelPointer);
+  RegisterShownArt("UI/", "wheelCentre0", [] { return WheelHub(false); });
+  RegisterShownArt("UI/", "wheelCentre1", [] { return WheelHub(true); });
+  RegisterShownArt("UI/", "spinButton0", [] { return SpinButton(false); });
+  RegisterShownArt("UI/", "spinButton1", [] { return SpinButton(true); });
 }
 
 }  // namespace eng::desktop

@@ -260,13 +260,13 @@ Bitmap ChipBox() {
 }  // namespace
 
 void RegisterDashboardArt() {
-  RegisterLazyArt("UI/", "modeClassic", [] {
+  RegisterShownArt("UI/", "modeClassic", [] {
     return ModeCard("CLASSIC", Hex(0x2FA864), Hex(0x0C4426), ClassicEmblem);
   });
-  RegisterLazyArt("UI/", "modeQuick", [] {
+  RegisterShownArt("UI/", "modeQuick", [] {
     return ModeCard("QUICK", Hex(0x3A7BE0), Hex(0x102A64), QuickEmblem);
   });
-  RegisterLazyArt("UI/", "modePrivate", [] {
+  RegisterShownArt("UI/", "modePrivate", [] {
     return ModeCard("PRIVATE", Hex(0x9150D6), Hex(0x33125C), PrivateEmblem);
   });
   RegisterLazyArt("UI/", "iconQuest", [] { return DashIcon(QuestGlyph); });

@@ -198,14 +198,14 @@ void RegisterLobbyArt() {
   RegisterLazyArt("UI/", "sliderFill", SliderFill);
   RegisterLazyArt("UI/", "sliderHandle", SliderHandle);
   RegisterDailyArt();
-  RegisterLazyArt("UI/", "collectBox", [] { return GoldFramedPanel(Hex(0x24385E), Hex(0x0C1528)); }, 42, 8);
+  RegisterShownArt("UI/", "collectBox", [] { return GoldFramedPanel(Hex(0x24385E), Hex(0x0C1528)); }, 42, 8);
   RegisterBackdropArt("UI/", "lobbyBg", LobbyBackground);
   RegisterLazyArt("UI/", "topBar", TopBar, 48, 8);
   RegisterLazyArt("UI/", "profileFrame", ProfileFrame);
   RegisterLazyArt("UI/", "chipIcon", [] { return Coin(40); });
   RegisterLazyArt("UI/", "badge", Badge);
   RegisterDashboardArt();
-  RegisterLazyArt("UI/", "privatePanel", [] { return GoldFramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
+  RegisterShownArt("UI/", "privatePanel", [] { return GoldFramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
   RegisterLazyArt("UI/", "roundButton", [] {
     return GlossButton(100, 72, 22, Hex(0x4A8FE0), Hex(0x1D4C9A), Hex(0x0E2C61));
   }, 26, 3);

@@ -119,6 +119,19 @@ TEST_P(LobbyArt, EachLobbyPictureHasPixelsOfItsListedShape) {
   }
 }
 
+// The warm-up in the first idle frames draws small pictures only: a large
+// one would sit in memory through every table until its screen shows.
+TEST_P(LobbyArt, TheWarmUpLeavesLargePicturesForTheirScreens) {
+  const float scale = GetParam();
+  const std::vector<std::string> names = LobbyNames();
+  while (eng::desktop::WarmingArt()) eng::desktop::WarmUpArt(10);
+  for (const std::string& name : names) {
+    auto s = eng::Resources::find("UI/", name);
+    if (!s->bitmap) continue;
+    EXPECT_LE(s->bitmap->width * s->bitmap->height, 65536 * scale * scale) << name << " drawn by the warm-up";
+  }
+}
+
 // Where a picture lies over others it must be clear, where it is a backdrop opaque.
 TEST_P(LobbyArt, PicturesAreClearOrOpaqueWhereTheScreensNeedIt) {
   struct Probe {
