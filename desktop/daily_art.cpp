@@ -4,13 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "desktop/art.h"
 #include "desktop/fonts.h"
 #include "desktop/lobby_art.h"
 #include "desktop/paint.h"
 #include "lobby/WheelLayout.h"
+#include "table/text_helpers.h"
 
 namespace eng::desktop {
 namespace {
@@ -23,16 +22,6 @@ float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 float Smooth(float t) {
   t = Clamp01(t);
   return t * t * (3 - 2 * t);
-}
-
-// "10,000": the chips of a prize as the game writes them.
-std::string WithCommas(int value) {
-  std::string digits = std::to_string(value), out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
 }
 
 // ---- The splash ----
@@ -97,14 +86,7 @@ Bitmap TitleRibbon(const std::string& text, Color light, Color dark, Color fold)
   p.round_rect(62, 86, 436, 6, 3, GoldGradient(84, 92));
   p.line({70, 23}, {490, 23}, 1, Solid(Color{1, 0.9f, 0.6f, 0.35f}));
   // Stars at both ends of the text.
-  for (float sx : {92.f, 468.f}) {
-    std::vector<Pt> star;
-    for (int i = 0; i < 10; ++i) {
-      const float a = -kPi / 2 + i * kPi / 5, rr = i % 2 ? 5.f : 12.f;
-      star.push_back({sx + std::cos(a) * rr, 52 + std::sin(a) * rr});
-    }
-    p.polygon(star, GoldGradient(40, 64));
-  }
+  for (float sx : {92.f, 468.f}) p.polygon(StarPoints(sx, 52, 12, 5), GoldGradient(40, 64));
   float size = 44;
   while (size > 24 && p.text_width(text, size, true) > 330) size -= 1;
   Lettering(p, text, 280, 52, size, GoldGradient(52 - size * 0.42f, 52 + size * 0.42f), Hex(0x2A0A05), 3, 3);
@@ -149,7 +131,7 @@ Bitmap Wheel() {
   for (int s = 0; s < 8; ++s) {
     const float deg = 45.f * s, a = deg * kPi / 180;
     const float sx = std::sin(a), sy = -std::cos(a);
-    const std::string text = WithCommas(kWheelPrizes[s]);
+    const std::string text = FormatNumber(kWheelPrizes[s]);  // as the collect box writes it
     float size = 36;
     while (size > 20 && p.text_width(text, size, true) > 118) size -= 1;
     const float lw = p.text_width(text, size, true) + 16, lh = size * 1.5f;

@@ -23,15 +23,6 @@ float RoundRectSdf(float x, float y, float x0, float y0, float w, float h, float
   return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
 }
 
-std::vector<Pt> Star(float cx, float cy, float outer, float inner) {
-  std::vector<Pt> star;
-  for (int i = 0; i < 10; ++i) {
-    const float a = -kPi / 2 + i * kPi / 5, r = i % 2 ? inner : outer;
-    star.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-  }
-  return star;
-}
-
 // ---- The play cards ----
 
 // A tall card: a gold frame round a coloured body with rays behind the
@@ -190,7 +181,7 @@ void LeaderboardGlyph(Painter& p) {
   p.round_rect(33, 38, 6, 8, 1, Solid(kGoldDeep));
   p.round_rect(26, 45, 20, 6, 2, gold);
   p.round_rect(24, 50, 24, 4, 1.5f, Solid(Hex(0x8A5E14)));
-  p.polygon(Star(36, 27, 6, 2.5f), Solid(Hex(0xFFFFFF)));
+  p.polygon(StarPoints(36, 27, 6, 2.5f), Solid(Hex(0xFFFFFF)));
 }
 
 void ShareGlyph(Painter& p) {
@@ -200,9 +191,9 @@ void ShareGlyph(Painter& p) {
 }
 
 void RateGlyph(Painter& p) {
-  p.polygon(Star(36, 37.5f, 20, 8.5f), Solid(Hex(0x5C3A08)), 1.5f);
-  p.polygon(Star(36, 37.5f, 20, 8.5f), GoldGradient(18, 56));
-  p.polygon(Star(33, 33, 7, 3), Solid(Color{1, 1, 1, 0.5f}));
+  p.polygon(StarPoints(36, 37.5f, 20, 8.5f), Solid(Hex(0x5C3A08)), 1.5f);
+  p.polygon(StarPoints(36, 37.5f, 20, 8.5f), GoldGradient(18, 56));
+  p.polygon(StarPoints(33, 33, 7, 3), Solid(Color{1, 1, 1, 0.5f}));
 }
 
 void MoreGamesGlyph(Painter& p) {

@@ -271,6 +271,15 @@ void Painter::paste(const Bitmap& src, float cx, float cy, float degrees, const 
     }
 }
 
+std::vector<Pt> StarPoints(float cx, float cy, float outer, float inner) {
+  std::vector<Pt> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = -1.5707963f + i * 3.14159265f / 5, r = i % 2 ? inner : outer;
+    star.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+  }
+  return star;
+}
+
 Paint GoldGradient(float y0, float y1) {
   const Color pale = Hex(0xFFF6CF), bright = Hex(0xF3C94E), deep = Hex(0xA06A12);
   return [=](float, float y) {

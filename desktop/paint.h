@@ -128,6 +128,9 @@ Bitmap PixelPicture(float w, float h, float k, bool mirrored, F colour_at) {
   return b;
 }
 
+// A five-pointed star, a point upwards: outer and inner radii in units.
+std::vector<Pt> StarPoints(float cx, float cy, float outer, float inner);
+
 // A gold pale at y0, deep at y1 and bright between: lettering and rims.
 Paint GoldGradient(float y0, float y1);
 // Display lettering centred on (cx, cy): bold text filled with ink, a dark
