@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "headless/options.h"
+#include "game/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
 #include "platform/files.h"
@@ -42,6 +42,9 @@ int RunHeadless(const eng::AppOptions& options) {
   h.seed = options.seed.value_or(1);
   h.data_dir = options.data_dir;
   h.history = options.history;
+  h.defer_boot = true;  // the script's leading setup lines (clock, network ...) are for the launch
+  h.open_table = false;  // a script opens on the splash, as the window does
+  h.launch = true;
   eng::Harness harness(h);
   eng::RunResult r = harness.run_script(script);
   if (!r.message.empty()) std::fprintf(stderr, "quillane: %s\n", r.message.c_str());

@@ -17,7 +17,7 @@
 #include "desktop/fonts.h"
 #include "desktop/lobby_art.h"
 #include "desktop/paint.h"
-#include "headless/art.h"
+#include "kit/Pictures.h"
 #include "platform/files.h"
 
 namespace eng::desktop {
@@ -421,6 +421,41 @@ void RegisterUi() {
   Written("UI/", "defaultPic", DefaultPic);
 }
 
+// A listed picture with no drawing yet: a rounded translucent rectangle of
+// the listed size, so a screen shows its layout before its art is drawn.
+float PlaceholderRadius(Vec2 size) {
+  return std::clamp(std::min(size.x, size.y) * 0.2f, 1.f, 16.f);
+}
+
+Bitmap Placeholder(Vec2 size) {
+  Registry& g = Reg();
+  const float w = std::max(size.x, 4.f), h = std::max(size.y, 4.f), r = PlaceholderRadius(size);
+  Painter p(w, h, g.scale, g.fonts);
+  p.round_rect(0, 0, w, h, r, Solid(Color{0.80f, 0.86f, 0.95f, 0.35f}));
+  p.round_rect_stroke(0.75f, 0.75f, w - 1.5f, h - 1.5f, r, 1.5f, Solid(Color{1, 1, 1, 0.7f}));
+  return p.take();
+}
+
+// Every listed name the drawings above left out gets a placeholder; one log
+// line names them all.
+void RegisterPlaceholders() {
+  Registry& g = Reg();
+  std::string missing;
+  int count = 0;
+  for (const kit::PictureName& p : kit::GamePictures()) {
+    const std::string name(p.name);
+    // Drawn already, or to be drawn by this registry (a sprite left over from
+    // an earlier registration has neither).
+    if (auto s = Resources::find("UI/", name); s && (s->bitmap || g.pending.count(s->id))) continue;
+    const Vec2 size = p.size;
+    Lazy("UI/", name, [size] { return Placeholder(size); }, PlaceholderRadius(size));
+    auto sp = Resources::find("UI/", name);
+    g.releasable[sp->id] = g.pending[sp->id].draw;  // plain: drawn when shown, not warmed up
+    missing += (count++ ? ", " : "") + name;
+  }
+  if (count > 0) log::warn(fmt::format("art: no drawing yet for {} pictures, placeholders: {}", count, missing));
+}
+
 }  // namespace
 
 void RegisterArt(float scale, bool defer_written) {
@@ -436,6 +471,7 @@ void RegisterArt(float scale, bool defer_written) {
   g.written.clear();
   RegisterUi();
   RegisterLobbyArt();
+  RegisterPlaceholders();
 
   const char suits[] = {'L', 'S', 'F', 'K'};
   const float s = g.scale;
@@ -456,19 +492,10 @@ void RegisterArt(float scale, bool defer_written) {
                                   }};
   g.slices[g.card_shadow->id] = {16, static_cast<int>(std::lround(16 * s)), 6};
 
-  std::string roster, error;
-  const std::string file = Paths::asset("robots.json");
-  if (!read_text(file, roster)) {
-    log::warn(fmt::format("art: cannot read the robot roster {}; no avatars", file));
-  } else {
-    std::set<long long> seen;
-    for (long long id : RosterIds(roster, &error))
-      if (seen.insert(id).second) {
-        Lazy("Avatar/", fmt::format("U_{}", id), [id] { return Avatar(id); });
-        auto sp = Resources::find("Avatar/", fmt::format("U_{}", id));
-        g.releasable[sp->id] = g.pending[sp->id].draw;
-      }
-    if (seen.empty()) log::warn(fmt::format("art: no robot ids in {} {}", file, error));
+  for (int32_t id : kit::AvatarIds("art")) {
+    Lazy("Avatar/", fmt::format("U_{}", id), [id] { return Avatar(id); });
+    auto sp = Resources::find("Avatar/", fmt::format("U_{}", id));
+    g.releasable[sp->id] = g.pending[sp->id].draw;
   }
   for (int i = 0; i < 8; ++i) Lazy("MagicBox/", fmt::format("Box{}", i), [i] { return ChipBox(i); });
   if (!defer_written) FinishWrittenArt();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "desktop/offscreen.h"
-#include "headless/options.h"
+#include "game/options.h"
 
 namespace eng::desktop {
 

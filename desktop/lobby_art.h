@@ -1,8 +1,8 @@
 // The lobby's art: the splash, the daily wheel, the dashboard and the
-// private-table popup ("UI/" names of kit/Pictures.cpp that the table does
-// not draw), in the table's look. Registered lazily with the rest of the art
-// (RegisterArt): nothing is drawn until a screen shows it or the warm-up
-// reaches it.
+// private-table popup ("UI/" names of kit::GamePictures() that the table does
+// not draw), in the table's look. RegisterArt calls it after the table's
+// pictures (a listed name left out gets a placeholder there); nothing is
+// drawn until a screen shows it or the warm-up reaches it.
 //
 // The wheel: segment k is centred 45k degrees clockwise from 12 o'clock in
 // the unturned picture, so a wheel node turned counter-clockwise by z shows

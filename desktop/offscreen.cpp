@@ -10,7 +10,7 @@
 
 #include "desktop/art.h"
 #include "desktop/renderer.h"
-#include "headless/hooks.h"
+#include "game/HeadlessHooks.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 

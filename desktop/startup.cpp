@@ -2,19 +2,14 @@
 #include "desktop/startup.h"
 
 #include "desktop/art.h"
+#include "desktop/platform_services.h"
 #include "desktop/sound.h"
-#include "headless/runner.h"
+#include "game/Scenes.h"
 #include "lobby/Preloader.h"
 #include "platform/engine.h"
-#include "platform/files.h"
-#include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/sprite.h"
 #include "services/DeviceIdentity.h"
-#include "table/AppHooks.h"
-#include "table/GS.h"
-#include "table/HandHistory.h"
-#include "table/PlayScene.h"
 
 namespace eng::desktop {
 
@@ -28,39 +23,29 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   set.vibration = std::make_shared<DesktopVibration>();
   set.network = std::make_shared<DesktopNetwork>();
   set.device = std::make_shared<DeviceIdentity>();
+  InstallPlatformServices(set);
   Services::install(set);
   Resources::clear();
   RegisterArt(options.art_scale, /*defer_written=*/true);
   // The first scene's loading overlay: what the window shows while the game
-  // state and then the table load.
+  // state and then the first screen load.
   BuildPreloader(Engine::get().scene());
   if (options.first_frame) {
     if (Preloader::Inst) Preloader::Inst->PreloaderOnOff(true);
     options.first_frame();
   }
   FinishWrittenArt();  // the game state writes them as it starts
-  PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
-  if (!options.history.empty() && !HandHistory::Open(options.history))
-    log::warn("desktop: cannot open the hand history " + options.history);
-  AppHooks::OnSceneMissing = std::move(on_scene_missing);
-  RegisterPlayScene();
-  GS::CreateGameState(nullptr);
+  game::BootOptions boot;
+  boot.history = options.history;
+  boot.open_first_scene = options.open_first_scene;
+  boot.on_scene_missing = std::move(on_scene_missing);
+  game::BootGame(boot);
   Engine::get().frame();  // GS starts: pictures, profile, roster
-  if (options.open_table) OpenClassicTable();
-}
-
-void OpenClassicTable() {
-  GS* gs = GS::Inst;
-  if (!gs) return;
-  gs->_tableInfo->gameVarient = Varient::Classic;
-  gs->_tableInfo->TotalRound = 5;
-  gs->LoadGameWithTableInfo(AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
 }
 
 void StopGame() {
-  AppHooks::OnSceneMissing = nullptr;
+  game::ShutdownGame();
   Engine::reset(std::make_unique<VirtualClock>());
-  HandHistory::Close();
   Services::install({});
 }
 

@@ -1,8 +1,7 @@
 // The game's start-up on a real clock, shared by the window and the desktop
 // tests: the engine, the random source, the services (desktop toasts,
-// vibration and network; the rest null), the full art, the store, the play
-// scene and the game state, then a Classic table at the automatic stake as
-// the lobby's Classic button would open it.
+// vibration and network; the rest null), the full art and the first scene's
+// loading overlay, then the game's own boot (game/Scenes.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,19 +18,18 @@ struct StartupOptions {
   std::string history;       // hand history file; empty: none
   float art_scale = 1;       // pixels per canvas unit of the generated art
   std::shared_ptr<Toasts> toasts;  // null: a DesktopToasts
-  bool open_table = true;
+  bool open_first_scene = true;
   // Called once the first scene shows its loading overlay, before the store
   // and the game state load: where a window draws its first frame.
   std::function<void()> first_frame;
 };
 
 // Paths must be set. on_scene_missing runs when the game asks for a screen
-// this program lacks (leaving the table asks for the lobby).
+// this program lacks.
 void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
                std::function<void(const std::string& scene)> on_scene_missing);
-// Opens the table the way the lobby's Classic button does.
-void OpenClassicTable();
-// Ends the game objects (the store is saved only at the game's own save points).
+// Ends the game as the player closing the window does (the store is saved
+// only at the game's own save points).
 void StopGame();
 
 }  // namespace eng::desktop

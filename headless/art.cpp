@@ -3,12 +3,11 @@
 
 #include <cmath>
 #include <memory>
-#include <set>
+#include <string>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include "platform/files.h"
+#include "kit/Pictures.h"
 #include "platform/sprite.h"
 
 namespace eng {
@@ -74,30 +73,6 @@ void Add(const std::string& folder, const std::string& name, std::shared_ptr<con
 
 }  // namespace
 
-const std::vector<std::string>& HeadlessUiNames() {
-  static const std::vector<std::string> names = {
-      "felt",        "cardBack",   "glow",        "dealer",     "bubble",    "panel",
-      "seatPanel",   "button",     "buttonRound", "coin",       "banner",    "white",
-      "bidPanel",    "scorePanel", "resultPanel", "alertPanel", "iconBack",  "iconScore",
-      "iconSetting", "trump",      "sparkle",     "gameIcon",   "defaultPic"};
-  return names;
-}
-
-std::vector<long long> RosterIds(const std::string& json_text, std::string* error) {
-  std::vector<long long> ids;
-  auto j = nlohmann::json::parse(json_text, nullptr, false);
-  if (j.is_discarded() || !j.is_array()) {
-    if (error) *error = "not a JSON array";
-    return ids;
-  }
-  for (const auto& e : j) {
-    if (!e.is_object() || !e.contains("id")) continue;
-    const auto& id = e["id"];
-    if (id.is_number_integer()) ids.push_back(id.get<long long>());
-  }
-  return ids;
-}
-
 void RegisterHeadlessArt() {
   const char suits[] = {'L', 'S', 'F', 'K'};
   for (int s = 0; s < 4; ++s)
@@ -107,28 +82,17 @@ void RegisterHeadlessArt() {
       Add("Cards/", fmt::format("{}-{}", suits[s], rank), Solid(2, 2, face));
     }
 
-  std::string roster, error;
-  const std::string file = Paths::asset("robots.json");
-  if (!read_text(file, roster)) {
-    log::warn(fmt::format("headless art: cannot read the robot roster {}; no avatars", file));
-  } else {
-    auto ids = RosterIds(roster, &error);
-    if (ids.empty())
-      log::warn(fmt::format("headless art: no robot ids in {} ({}); no avatars", file,
-                            error.empty() ? "no ids" : error));
-    std::set<long long> seen;
-    for (long long id : ids) {
-      if (!seen.insert(id).second) continue;
-      auto hue = static_cast<uint8_t>(id * 37 % 200 + 40);
-      Add("Avatar/", fmt::format("U_{}", id), Solid(2, 2, {hue, 90, static_cast<uint8_t>(255 - hue), 255}));
-    }
+  for (int32_t id : kit::AvatarIds("headless art")) {
+    auto hue = static_cast<uint8_t>(static_cast<int64_t>(id) * 37 % 200 + 40);
+    Add("Avatar/", fmt::format("U_{}", id), Solid(2, 2, {hue, 90, static_cast<uint8_t>(255 - hue), 255}));
   }
 
   for (int f = 0; f < 8; ++f)
     Add("MagicBox/", fmt::format("Box{}", f),
         Solid(2, 2, {200, static_cast<uint8_t>(120 + f * 10), 40, 255}));
 
-  for (const auto& name : HeadlessUiNames()) {
+  for (const kit::PictureName& p : kit::GamePictures()) {
+    const std::string name(p.name);
     if (name == "gameIcon")
       Add("UI/", name, GameIcon());
     else if (name == "defaultPic")

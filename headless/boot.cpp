@@ -1,27 +1,24 @@
-// Headless start-up: the fakes, the game state, the play scene and the
-// first table, the way the lobby would open it; and the script lines that
-// steer the fakes.
+// Headless start-up: the engine on the virtual clock, the art, the game's
+// own boot (game/Scenes.h) and the first table the way the lobby would open
+// it; the relaunch; and the script lines that steer the fakes.
 #include <initializer_list>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "game/HeadlessHooks.h"
+#include "game/Scenes.h"
+#include "headless/art.h"
 #include "headless/runner.h"
 #include "headless/runner_internal.h"
 #include "platform/engine.h"
 #include "platform/files.h"
-#include "platform/prefs.h"
-#include "platform/services.h"
-#include "table/AppHooks.h"
-#include "table/GS.h"
-#include "table/HandHistory.h"
-#include "table/PlayScene.h"
+#include "platform/sprite.h"
 
 namespace eng {
 
 void ShutdownHeadless() {
-  HandHistory::Close();
-  AppHooks::OnSceneMissing = nullptr;
+  game::ShutdownGame();
   Engine::reset(std::make_unique<VirtualClock>());
 }
 
@@ -79,30 +76,79 @@ void AddFakeLines(std::vector<LineHandler>& t) {
                  h.fakes().game->sign_in_ok = ok;
                  return RunResult{};
                }});
+  t.push_back({"share", "share shared|cancelled|unknown", 1, 1, false, [](Harness& h, const Args& a) {
+                 ShareResult r = ShareResult::Shared;
+                 if (!Choose<ShareResult>(a[0],
+                                          {{"shared", ShareResult::Shared},
+                                           {"cancelled", ShareResult::NotShared},
+                                           {"unknown", ShareResult::Unknown}},
+                                          r))
+                   return Bad("share wants shared, cancelled or unknown");
+                 h.fakes().share->next = r;
+                 return RunResult{};
+               }});
+}
+
+void Harness::fresh_engine(std::unique_ptr<VirtualClock> clock) {
+  Engine::reset(std::move(clock));
+  Resources::clear();
+  const auto& hooks = headless_hooks();
+  if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
 }
 
 void Harness::boot_game() {
-  PreferenceStore::open(Paths::join(Paths::persistent_data(), "prefs.json"));
-  if (!options_.history.empty()) HandHistory::Open(options_.history);
-  RegisterPlayScene();
-  AppHooks::OnSceneMissing = [this](const std::string& scene) { left_for_ = scene; };
-  GS::CreateGameState(nullptr);
+  game::BootOptions boot;
+  boot.history = options_.history;
+  boot.open_first_scene = options_.launch || options_.open_table;
+  boot.on_scene_missing = [this](const std::string& scene) { left_for_ = scene; };
+  game::BootGame(boot);
   // GS starts (pictures, profile, roster) with the first frame.
   Engine::get().step_frame();
 }
 
 void Harness::open_auto_table() {
-  GS* gs = GS::Inst;
-  if (!gs) return;
-  gs->_tableInfo->gameVarient = Varient::Classic;
-  gs->_tableInfo->TotalRound = 5;
-  gs->LoadGameWithTableInfo(AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
+  // The splash moves on after 2 s, or shows the day's wheel: spin it,
+  // collect and continue, as a player would.
+  if (!run_until_scene("Dashboard", 3.0) && tap("spinBTN")) {
+    advance(7);
+    tap("collectBtn");
+    advance(2.5);
+    tap("skipBtn");
+  }
+  if (!run_until_scene("Dashboard", 3.0)) {
+    log::warn("headless: the dashboard did not open");
+    return;
+  }
+  Engine::get().step_frame();  // the dashboard's behaviours start
+  if (!tap("Dashboard/Modes/ClassicBtn")) {
+    log::warn("headless: the dashboard has no Classic button");
+    return;
+  }
   if (!run_until_scene("Play", 5.0)) {
     log::warn("headless: the table did not open within 5 s");
     return;
   }
   // One frame more: the screen's behaviours start, so a script begins on a table that shows.
   Engine::get().step_frame();
+}
+
+void Harness::relaunch() {
+  // A copy of the running clock: its frame count and any local time a script set.
+  const auto* running = dynamic_cast<const VirtualClock*>(&Engine::get().clock());
+  auto clock = running ? std::make_unique<VirtualClock>(*running) : std::make_unique<VirtualClock>();
+  game::ShutdownGame();
+  EndAppSession(fakes_);
+  left_for_.clear();
+  fresh_engine(std::move(clock));
+  started_ = false;
+  if (!options_.defer_boot) start();
+}
+
+void AddRelaunchLine(std::vector<LineHandler>& t) {
+  t.push_back({"relaunch", "relaunch", 0, 0, false, [](Harness& h, const Args&) {
+                 h.relaunch();
+                 return RunResult{};
+               }});
 }
 
 }  // namespace eng

@@ -114,4 +114,12 @@ FakeServices install_fakes() {
   return f;
 }
 
+void EndAppSession(const FakeServices& f) {
+  if (f.game) f.game->is_signed_in = false;
+  if (f.ads) {
+    f.ads->banner_loaded = f.ads->banner_visible = false;
+    f.ads->interstitial_loaded = f.ads->rewarded_loaded = false;
+  }
+}
+
 }  // namespace eng

@@ -183,4 +183,9 @@ struct FakeServices {
 // Fresh fakes with their default knobs, installed as the running services.
 FakeServices install_fakes();
 
+// The game's process ended (a relaunch): what lived in it goes, the sign-in
+// session, the banner and the loaded adverts, while every knob (what the
+// fakes answer next) and every record stays.
+void EndAppSession(const FakeServices& fakes);
+
 }  // namespace eng

@@ -6,13 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
 #include <fmt/format.h>
 
-#include "headless/art.h"
-#include "headless/hooks.h"
+#include "game/HeadlessHooks.h"
 #include "headless/runner_internal.h"
 #include "platform/clock.h"
 #include "platform/components.h"
@@ -22,22 +22,6 @@
 #include "platform/random.h"
 
 namespace eng {
-
-// ---------------------------------------------------------------- hooks
-
-namespace {
-HeadlessHooks& HooksStore() {
-  static HeadlessHooks hooks;
-  return hooks;
-}
-}  // namespace
-
-void set_headless_hooks(HeadlessHooks hooks) {
-  HooksStore() = std::move(hooks);
-}
-const HeadlessHooks& headless_hooks() {
-  return HooksStore();
-}
 
 // ---------------------------------------------------------------- helpers
 
@@ -162,16 +146,9 @@ bool SameName(const std::string& a, std::string_view b) {
 
 }  // namespace
 
-int AutoStakeIndex(double balance, std::span<const int32_t> bets) {
-  for (size_t i = bets.size(); i-- > 0;)
-    if (balance > 5.0 * bets[i]) return static_cast<int>(i);
-  return 0;
-}
-
 // ---------------------------------------------------------------- harness
 
 Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
-  Engine::reset(std::make_unique<VirtualClock>());
   Random::instance().seed(options_.seed);
   Random::instance().clear_queued();
   if (options_.data_dir.empty())
@@ -179,13 +156,15 @@ Harness::Harness(HarnessOptions options) : options_(std::move(options)) {
   else
     Paths::use_data_dir(options_.data_dir);
   fakes_ = install_fakes();
-  Resources::clear();
-  const auto& hooks = headless_hooks();
-  if (!hooks.register_art || !hooks.register_art()) RegisterHeadlessArt();
-  if (options_.boot_game) {
-    boot_game();
-    if (options_.open_table) open_auto_table();
-  }
+  fresh_engine(std::make_unique<VirtualClock>());
+  if (!options_.defer_boot) start();
+}
+
+void Harness::start() {
+  if (started_ || !options_.boot_game) return;
+  started_ = true;
+  boot_game();
+  if (options_.open_table) open_auto_table();
 }
 
 Harness::~Harness() {
@@ -205,7 +184,18 @@ void Harness::advance_frames(uint64_t frames) {
   for (uint64_t i = 0; i < frames; ++i) engine.step_frame();
 }
 
-Node* Harness::find(std::string_view path) const {
+Node* Harness::find(std::string_view path, std::vector<std::string>* matches) const {
+  if (matches) matches->clear();
+  Node* n = find_exact(path);
+  if (n || path.empty() || path.front() == '/') return n;
+  std::vector<Node*> found = find_tail(path);
+  if (found.size() == 1) return found.front();
+  if (matches)
+    for (const Node* f : found) matches->push_back(path_of(f));
+  return nullptr;
+}
+
+Node* Harness::find_exact(std::string_view path) {
   auto& engine = Engine::get();
   Node* n = engine.scene();
   if (!path.empty() && path.front() == '/') {
@@ -227,6 +217,40 @@ Node* Harness::find(std::string_view path) const {
     if (path.empty()) return nullptr;  // trailing slash
   }
   return n;
+}
+
+std::vector<Node*> Harness::find_tail(std::string_view tail) {
+  std::vector<std::string_view> names;
+  for (size_t from = 0;;) {
+    const size_t slash = tail.find('/', from);
+    names.push_back(tail.substr(from, slash == std::string_view::npos ? slash : slash - from));
+    if (names.back().empty()) return {};  // "a//b", "a/"
+    if (slash == std::string_view::npos) break;
+    from = slash + 1;
+  }
+  // The names must end at n and stay below top (the scene root or, for kept objects, the engine root).
+  auto ends_here = [&](const Node* n, const Node* top) {
+    for (size_t i = names.size(); i-- > 0; n = n->parent())
+      if (n == top || !n || !SameName(n->name(), names[i])) return false;
+    return true;
+  };
+  std::vector<Node*> found;
+  std::function<void(Node*, const Node*)> walk = [&](Node* n, const Node* top) {
+    for (auto& c : n->children()) {
+      if (c->destroyed()) continue;
+      if (ends_here(c.get(), top)) found.push_back(c.get());
+      walk(c.get(), top);
+    }
+  };
+  auto& engine = Engine::get();
+  Node* scene = engine.scene();
+  if (scene) walk(scene, scene);
+  for (auto& kept : engine.root()->children()) {
+    if (kept.get() == scene || kept->destroyed()) continue;
+    if (ends_here(kept.get(), engine.root())) found.push_back(kept.get());
+    walk(kept.get(), engine.root());
+  }
+  return found;
 }
 
 std::string Harness::path_of(const Node* n) {
@@ -285,7 +309,10 @@ void Harness::back_key() {
 }
 
 bool Harness::type(std::string_view path, const std::string& text) {
-  Node* n = find(path);
+  return type_into(find(path), text);
+}
+
+bool Harness::type_into(Node* n, const std::string& text) {
   TextInput* input = n ? n->get<TextInput>() : nullptr;
   if (!input) return false;
   // Typing cannot go past the field's limit, counted in characters.
@@ -387,6 +414,7 @@ RunResult Harness::run_script(std::string_view text) {
       return {};
     }
   }
+  start();  // a script of setup lines alone still launches the game
   return {};
 }
 
@@ -405,6 +433,7 @@ RunResult Harness::run_line(std::string_view raw, int line_no) {
     auto args = SplitArgs(line.substr(sp), h.max_args, h.rest_is_text);
     if (static_cast<int>(args.size()) < h.min_args || static_cast<int>(args.size()) > h.max_args)
       return named(Bad(fmt::format("cannot understand the line; usage: {}", h.usage)));
+    if (!h.setup) start();
     return named(h.run(*this, args));
   }
   return named(Bad(fmt::format("cannot understand the line: unknown verb '{}'", verb)));
@@ -416,16 +445,33 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-LineHandler PointerLine(const char* verb, bool (Harness::*op)(std::string_view)) {
+// The node a line's PATH names. A name or tail that names several nodes fails
+// the line with code, as a missing node fails it, and lists their paths.
+RunResult Resolve(const Harness& h, const std::string& path, int code, Node*& out) {
+  std::vector<std::string> matches;
+  out = h.find(path, &matches);
+  if (matches.empty()) return {};
+  constexpr size_t kListed = 8;
+  std::string list;
+  for (size_t i = 0; i < matches.size() && i < kListed; ++i) list += (i ? ", " : "") + matches[i];
+  if (matches.size() > kListed) list += fmt::format(" and {} more", matches.size() - kListed);
+  return {code, fmt::format("\"{}\" names {} nodes: {}; give more of the path", path, matches.size(), list)};
+}
+
+LineHandler PointerLine(const char* verb, void (Engine::*op)(Node*)) {
   return {verb, fmt::format("{} PATH", verb), 1, 1, false, [op](Harness& h, const Args& a) {
-            if (!(h.*op)(a[0])) return Bad(fmt::format("no node at {}", a[0]));
+            Node* n = nullptr;
+            if (RunResult r = Resolve(h, a[0], 2, n); !r.ok()) return r;
+            if (!n) return Bad(fmt::format("no node at {}", a[0]));
+            (Engine::get().*op)(n);
             return RunResult{};
           }};
 }
 
 RunResult ExpectText(Harness& h, const Args& a) {
   std::string want = a.size() > 1 ? Unescape(a[1]) : std::string();
-  Node* n = h.find(a[0]);
+  Node* n = nullptr;
+  if (RunResult r = Resolve(h, a[0], 1, n); !r.ok()) return r;
   if (!n) return Fail(fmt::format("expect-text {}: expected \"{}\", found no such node", a[0], want));
   std::string got;
   if (!Harness::text_of(n, got))
@@ -437,7 +483,8 @@ RunResult ExpectText(Harness& h, const Args& a) {
 RunResult ExpectActive(Harness& h, const Args& a) {
   if (a[1] != "true" && a[1] != "false") return Bad("expect-active wants true or false");
   bool want = a[1] == "true";
-  Node* n = h.find(a[0]);
+  Node* n = nullptr;
+  if (RunResult r = Resolve(h, a[0], 1, n); !r.ok()) return r;
   // A node that does not exist is not shown either (a popup that closed itself).
   if (!n && !want) return {};
   if (!n) return Fail(fmt::format("expect-active {}: expected {}, found no such node", a[0], a[1]));
@@ -455,32 +502,38 @@ std::vector<LineHandler> MakeHandlers() {
                  h.advance(s);
                  return RunResult{};
                }});
-  t.push_back(PointerLine("tap", &Harness::tap));
-  t.push_back(PointerLine("press", &Harness::press));
-  t.push_back(PointerLine("release", &Harness::release));
-  t.push_back(PointerLine("enter", &Harness::enter));
-  t.push_back(PointerLine("drag", &Harness::drag));
+  t.push_back(PointerLine("tap", &Engine::tap));
+  t.push_back(PointerLine("press", &Engine::press));
+  t.push_back(PointerLine("release", &Engine::release));
+  t.push_back(PointerLine("enter", &Engine::enter));
+  t.push_back(PointerLine("drag", &Engine::drag));
   t.push_back({"key", "key back", 1, 1, false, [](Harness& h, const Args& a) {
                  if (a[0] != "back") return Bad(fmt::format("unknown key '{}'", a[0]));
                  h.back_key();
                  return RunResult{};
                }});
   t.push_back({"type", "type PATH TEXT", 1, 2, true, [](Harness& h, const Args& a) {
-                 if (!h.type(a[0], a.size() > 1 ? Unescape(a[1]) : std::string()))
+                 Node* n = nullptr;
+                 if (RunResult r = Resolve(h, a[0], 2, n); !r.ok()) return r;
+                 if (!Harness::type_into(n, a.size() > 1 ? Unescape(a[1]) : std::string()))
                    return Bad(fmt::format("no text input at {}", a[0]));
                  return RunResult{};
                }});
-  t.push_back({"clock", "clock YYYY-MM-DDTHH:MM:SS", 1, 1, false, [](Harness&, const Args& a) {
+  t.push_back({"clock", "clock YYYY-MM-DDTHH:MM:SS", 1, 1, false,
+               [](Harness&, const Args& a) {
                  DateTime dt;
                  if (!ParseIsoDateTime(a[0], dt))
                    return Bad(fmt::format("'{}' is not a date and time", a[0]));
                  Engine::get().clock().set_local_now(dt);
                  return RunResult{};
-               }});
+               },
+               /*setup=*/true});
   t.push_back({"dump", "dump [PATH]", 0, 1, false, [](Harness& h, const Args& a) {
-                 auto j = h.dump_json(a.empty() ? std::string_view{} : std::string_view(a[0]));
-                 if (j.is_null()) return Bad(fmt::format("no node at {}", a[0]));
-                 h.output() << j.dump() << '\n';
+                 Node* n = Engine::get().root();
+                 if (!a.empty())
+                   if (RunResult r = Resolve(h, a[0], 2, n); !r.ok()) return r;
+                 if (!n) return Bad(fmt::format("no node at {}", a[0]));
+                 h.output() << Harness::dump_node(n).dump() << '\n';
                  return RunResult{};
                }});
   t.push_back({"prefs", "prefs", 0, 0, false, [](Harness& h, const Args&) {
@@ -499,7 +552,11 @@ std::vector<LineHandler> MakeHandlers() {
                  if (!shot(a[0], &error)) log::warn(fmt::format("screenshot {} failed: {}", a[0], error));
                  return RunResult{};
                }});
+  // The fakes' answers are all setup lines: a script can set them for the launch.
+  const size_t fakes_from = t.size();
   AddFakeLines(t);
+  for (size_t i = fakes_from; i < t.size(); ++i) t[i].setup = true;
+  AddRelaunchLine(t);
   return t;
 }
 

@@ -16,6 +16,7 @@
 #include "bidding/bid_estimate.h"
 #include "bidding/robot_rules.h"
 #include "headless/runner.h"
+#include "lobby/AutoStake.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/tween.h"
@@ -274,7 +275,9 @@ bool Simulator::play_table() {
   if (!m.stats.error.empty()) return false;
   GS* g = GS::Inst;
   const int t = m.stats.tables + 1;
-  const int boot_index = std::clamp(m.config.boot_index, 0, static_cast<int>(g->_BetValues.size()) - 1);
+  const bool auto_stake = m.config.boot_index == kAutoBootIndex;
+  // The automatic stake first asks for the smallest bet, as the lobby does.
+  int boot_index = auto_stake ? 0 : std::clamp(m.config.boot_index, 0, static_cast<int>(g->_BetValues.size()) - 1);
   g->_tableInfo->gameVarient = static_cast<Varient>(m.config.variant);
   g->_tableInfo->TotalRound = m.config.rounds;
   PlayerInfo& me = *g->myProfile.myInfo;
@@ -286,6 +289,7 @@ bool Simulator::play_table() {
     ++m.stats.topups;
     if (HandHistory::Inst) HandHistory::Inst->NoteTopUp();
   }
+  if (auto_stake) boot_index = fetchAutoassignChipToPlay(me.chip, g->_BetValues);
   // The screen is (re)built after the game's short wait: wait for a new PlayUI.
   Weak<PlayUI> previous(PlayUI::Inst);
   g->LoadGameWithTableInfo(boot_index);

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "headless/options.h"
+#include "game/options.h"
 #include "table/records.h"
 
 namespace eng {
@@ -33,7 +33,7 @@ struct SimConfig {
   uint64_t seed = 1;
   int variant = 0;  // as Varient
   int rounds = 5;
-  int boot_index = 0;
+  int boot_index = 0;  // or kAutoBootIndex: each table at the automatic stake for the balance
   UserPolicy policy = UserPolicy::Robot;
   std::string history;
   std::string data_dir;

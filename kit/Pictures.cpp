@@ -1,6 +1,13 @@
 // The game's "UI/" pictures; see Pictures.h.
 #include "kit/Pictures.h"
 
+#include <string>
+
+#include <fmt/format.h>
+
+#include "platform/files.h"
+#include "table/GS.h"
+
 namespace kit {
 
 std::span<const PictureName> GamePictures() {
@@ -74,6 +81,18 @@ std::span<const PictureName> GamePictures() {
       {"roundHighlight", {128, 80}},
   };
   return kPictures;
+}
+
+std::vector<int32_t> AvatarIds(std::string_view who) {
+  std::string roster;
+  const std::string file = eng::Paths::asset("robots.json");
+  if (!eng::read_text(file, roster)) {
+    eng::log::warn(fmt::format("{}: cannot read the robot roster {}; no avatars", who, file));
+    return {};
+  }
+  std::vector<int32_t> ids = GS::RosterIds(roster);
+  if (ids.empty()) eng::log::warn(fmt::format("{}: no robot ids in {}; no avatars", who, file));
+  return ids;
 }
 
 }  // namespace kit

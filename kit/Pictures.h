@@ -5,8 +5,10 @@
 // (Cards/, Avatar/ and MagicBox/ are named by their own rules: card codes,
 // "U_" + robot id, "Box0".."Box7".)
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -19,5 +21,10 @@ struct PictureName {
 
 // Every "UI/" picture the game looks up.
 std::span<const PictureName> GamePictures();
+
+// The robot ids of the roster file (assets/robots.json), distinct and in file
+// order: the "Avatar/" pictures are "U_" + id. An unreadable roster gives
+// none, with a log line starting with who.
+std::vector<int32_t> AvatarIds(std::string_view who);
 
 }  // namespace kit

@@ -1,6 +1,8 @@
-// Quest manager stand-in: the daily and milestone quests are built later;
-// until then Inst stays null and callers (table setup, the result, the
-// wheel) skip the quest call. The kinds keep their stored integer values.
+// Quest manager stand-in: the daily and milestone quests are built later.
+// It is made at launch and kept, so callers (table setup, the result, the
+// wheel, the dashboard's badge) reach it through Inst; until the quests
+// exist it counts nothing and the badge stays hidden. The kinds keep their
+// stored integer values.
 #pragma once
 #include <cstdint>
 
@@ -23,3 +25,6 @@ class QuestManager : public eng::Behaviour {
   virtual void UpdateQuest(QuestType /*questType*/, int64_t /*value*/, Varient /*tableType*/) {}
   virtual void ResetDailyQuest() {}
 };
+
+// The kept quest manager under the engine's root (launch).
+QuestManager* CreateQuestManager();

@@ -1,13 +1,30 @@
 // The preference store. On disk it is one JSON object, keys sorted: an
 // integer value is a JSON integer, a text is a JSON string
-// ({"chips":50000,"name":"Guest"}). Anything else in the file (bad JSON, a
-// cut-off file, a float, an array) makes the whole file unreadable: it is
-// renamed to "<file>.corrupt-<date>-<time>" and the store starts empty.
+// ({"chips":50000,"name":"Guest"}).
+//
+// What a start does with a file it cannot take as it stands, losing nothing:
+// - not JSON, cut off, not an object: the file is renamed to
+//   "<file>.corrupt-<date>-<time>" and the store starts empty;
+// - an object with some keys of another type (a float, a bool, null, an
+//   array, an object, an integer past 32 bits): those keys are skipped with a
+//   log line each, the original is copied to "<file>.badkeys-<date>-<time>"
+//   and the cleaned store is written back at once, so the next start loads
+//   clean and makes no second copy;
+// - present but not readable (permissions, an I/O error, not a regular
+//   file): it stays where it is, untouched, and this run's store is never
+//   saved over it (Save() refuses with a log line). Moving it aside would put
+//   a fresh store in its place that the next start reads instead; left alone,
+//   the player's store is all there again once the fault is mended.
 #include "platform/prefs.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -26,9 +43,38 @@ std::string dump_line(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Parses the file's text into values; false with a reason when it is not a store file.
+// A key as a log line shows it: quoted, control bytes escaped.
+std::string quoted(const std::string& key) {
+  return dump_line(Json(key));
+}
+
+// The value as the store holds it; false when it is of a type the store never writes.
+bool store_value(const Json& v, PreferenceStore::Value& out, std::string& what) {
+  if (v.is_string()) {
+    out = v.get<std::string>();
+    return true;
+  }
+  if (v.is_number_integer()) {
+    // Only SetInt's range is ever written; anything wider did not come from us.
+    const bool fits = v.is_number_unsigned()
+                          ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                          : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                             v.get<int64_t>() <= std::numeric_limits<int>::max());
+    if (fits) {
+      out = v.get<int64_t>();
+      return true;
+    }
+    what = "an integer past 32 bits";
+    return false;
+  }
+  what = v.is_number_float() ? "a number with a fraction or exponent" : fmt::format("a {}", v.type_name());
+  return false;
+}
+
+// The file's text as a store: false with a reason when it is not a store file at all.
+// Keys of another type are left out and named in skipped.
 bool parse_store(const std::string& text, std::map<std::string, PreferenceStore::Value>& out,
-                 std::string& why) {
+                 std::vector<std::string>& skipped, std::string& why) {
   Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     why = "not valid JSON (corrupt or cut off)";
@@ -39,39 +85,45 @@ bool parse_store(const std::string& text, std::map<std::string, PreferenceStore:
     return false;
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
-    const Json& v = it.value();
-    if (v.is_string()) {
-      out[it.key()] = v.get<std::string>();
-    } else if (v.is_number_integer()) {
-      // Only SetInt's range is ever written; anything wider did not come from us.
-      const bool fits = v.is_number_unsigned()
-                            ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                            : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                               v.get<int64_t>() <= std::numeric_limits<int>::max());
-      if (!fits) {
-        why = fmt::format("key \"{}\" holds an integer out of range", it.key());
-        return false;
-      }
-      out[it.key()] = v.get<int64_t>();
-    } else {
-      why = fmt::format("key \"{}\" holds a {}", it.key(), v.type_name());
-      return false;
-    }
+    PreferenceStore::Value value;
+    std::string what;
+    if (store_value(it.value(), value, what))
+      out[it.key()] = std::move(value);
+    else
+      skipped.push_back(fmt::format("key {} holds {}", quoted(it.key()), what));
   }
   return true;
 }
 
-// A name beside the file that no earlier copy uses.
-std::string aside_name(const std::string& path) {
+// A name beside the file, "<file>.<tag>-<date>-<time>", that no earlier copy uses.
+std::string aside_name(const std::string& path, const char* tag) {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string base = fmt::format("{}.corrupt-{}", path, stamp);
+  std::string base = fmt::format("{}.{}-{}", path, tag, stamp);
   std::string name = base;
   for (int n = 2; file_exists(name); ++n) name = fmt::format("{}-{}", base, n);
   return name;
+}
+
+// Why the file at path cannot be read as a store file, or "" when it can be
+// tried; absent is set when there is no file at all.
+std::string unreadable_reason(const std::string& path, bool& absent) {
+  struct stat st {};
+  absent = false;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      absent = true;
+      return {};
+    }
+    return std::strerror(errno);
+  }
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "it is a pipe, not a regular file";
+  return "it is not a regular file";
 }
 
 }  // namespace
@@ -85,23 +137,37 @@ void PreferenceStore::open(const std::string& path) {
   instance().load_file(path);
 }
 
+void PreferenceStore::hold_saves(std::string reason, const char* going_on_with) {
+  held_ = std::move(reason);
+  log::error(fmt::format("prefs: {}; the game goes on with {} and will not save over the file", held_,
+                         going_on_with));
+}
+
 bool PreferenceStore::load_file(const std::string& path) {
   path_ = path;
   values_.clear();
-  if (!file_exists(path)) return true;  // a fresh install
+  held_.clear();
+  bool absent = false;
+  std::string cannot = unreadable_reason(path, absent);
+  if (absent) return true;  // a fresh install
   std::string text;
-  if (!read_text(path, text)) {
-    // Present but unreadable (permissions, I/O): leave it where it is; a later save replaces it.
-    log::error(fmt::format("prefs: cannot read {}; starting with an empty store", path));
+  errno = 0;
+  if (cannot.empty() && !read_text(path, text)) cannot = errno ? std::strerror(errno) : "read error";
+  if (!cannot.empty()) {
+    hold_saves(fmt::format("cannot read {} ({})", path, cannot), "an empty store");
     return false;
   }
+
   std::map<std::string, Value> loaded;
+  std::vector<std::string> skipped;
   std::string why;
-  if (parse_store(text, loaded, why)) {
+  if (parse_store(text, loaded, skipped, why)) {
     values_ = std::move(loaded);
-    return true;
+    if (skipped.empty()) return true;
+    keep_with_skipped_keys(text, skipped);
+    return false;
   }
-  const std::string aside = aside_name(path);
+  const std::string aside = aside_name(path, "corrupt");
   if (std::rename(path.c_str(), aside.c_str()) == 0) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); moved it to {} and started empty", path,
                            why, aside));
@@ -109,11 +175,25 @@ bool PreferenceStore::load_file(const std::string& path) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); copied it to {} and started empty", path,
                            why, aside));
   } else {
-    log::error(
-        fmt::format("prefs: store file {} is unreadable ({}) and could not be kept as {}; started empty",
-                    path, why, aside));
+    hold_saves(fmt::format("store file {} is unreadable ({}) and could not be kept as {}", path, why, aside),
+               "an empty store");
   }
   return false;
+}
+
+void PreferenceStore::keep_with_skipped_keys(const std::string& original,
+                                             const std::vector<std::string>& skipped) {
+  for (const auto& s : skipped) log::error(fmt::format("prefs: {}: skipped {}", path_, s));
+  const std::string copy = aside_name(path_, "badkeys");
+  if (!write_file_atomic(copy, original)) {
+    // Without the copy the file on disk is the only record of those keys.
+    hold_saves(fmt::format("could not keep a copy of {} as {}", path_, copy), "the other keys");
+    return;
+  }
+  // Written back now, without those keys: the next start loads clean and copies nothing again.
+  const bool cleaned = Save();
+  log::error(fmt::format("prefs: kept the original {} as {}{}", path_, copy,
+                         cleaned ? "; the store file now holds the other keys" : ""));
 }
 
 int PreferenceStore::GetInt(const std::string& key, int def) const {
@@ -164,6 +244,10 @@ std::string PreferenceStore::to_json() const {
 bool PreferenceStore::Save() {
   if (path_.empty()) {
     log::error("prefs: save asked before the store was opened on a file");
+    return false;
+  }
+  if (!held_.empty()) {
+    log::error(fmt::format("prefs: not saving: {}, and the file is left as it was", held_));
     return false;
   }
   if (!write_file_atomic(path_, to_json() + "\n")) {

@@ -2,13 +2,15 @@
 // by later reads at once; only save() makes them durable, by an atomic
 // replace of one file (temporary file in the same folder, flushed, renamed
 // over, folder synced), so a crash leaves the old store or the new one.
-// A store file that cannot be read is moved aside with a log line and the
-// game starts with an empty store.
+// A start never loses what the file held: a corrupt file is moved aside, a
+// key of another type is skipped (a copy of the file kept), and a file that
+// cannot be read at all is left alone and never saved over (prefs.cpp).
 #pragma once
 #include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -28,18 +30,25 @@ class PreferenceStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Durable write; returns false (and logs) when the disk refused it.
+  // Durable write; returns false (and logs) when the disk refused it, or when
+  // the file was there at load but could not be read (save_held()).
   bool Save();
+  bool save_held() const { return !held_.empty(); }
 
   const std::map<std::string, Value>& entries() const { return values_; }
   std::string to_json() const;  // one line, keys sorted
   const std::string& path() const { return path_; }
 
+  // true when the store now holds everything the file held (or there was no file).
   bool load_file(const std::string& path);
 
  private:
+  void hold_saves(std::string reason, const char* going_on_with);
+  void keep_with_skipped_keys(const std::string& original, const std::vector<std::string>& skipped);
+
   std::string path_;
   std::map<std::string, Value> values_;
+  std::string held_;  // why saves are refused this run; empty: they are not
 };
 
 }  // namespace eng

@@ -195,4 +195,15 @@ size_t Services::run_posted() {
   return batch.size();
 }
 
+size_t Services::drop_posted() {
+  PostQueue& q = queue();
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(q.mu);
+    dropped.swap(q.pending);
+    q.waiting.store(0, std::memory_order_release);
+  }
+  return dropped.size();  // destroyed outside the lock: a capture's destructor may post
+}
+
 }  // namespace eng

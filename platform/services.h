@@ -136,6 +136,8 @@ class Services {
   // Queue fn to run on the main loop at the next frame (any thread).
   static void post(std::function<void()> fn);
   static size_t run_posted();  // engine: once per frame; how many ran
+  // Forgets the answers not yet run (the game that asked has ended); how many.
+  static size_t drop_posted();
   // Wakes a sleeping main loop (any thread): posts and finished background
   // jobs call it so they are not left waiting for the loop's next tick.
   static void wake();

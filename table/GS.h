@@ -138,6 +138,8 @@ class GS : public eng::Behaviour {
   void ShowCustomToastMessage(double _chips, double wait);
   void LoadNextScene(const std::string& name);
   bool internetAvail() const;
+  // The package manager knows a launch intent for packageName; a failure is logged and reads as absent.
+  bool isAppInstall(const std::string& packageName) const;
   std::string getShareRateUrl() const { return androidAppLink; }
   void AuthenticateGPG();
 

@@ -17,8 +17,9 @@
 #include "desktop/art.h"
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
-#include "headless/hooks.h"
+#include "game/HeadlessHooks.h"
 #include "headless/runner.h"
+#include "lobby/AutoStake.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/tween.h"
@@ -72,7 +73,7 @@ class WindowFrames : public ::testing::TestWithParam<Size> {
     ASSERT_NE(gs, nullptr);
     gs->_tableInfo->gameVarient = Varient::Classic;
     gs->_tableInfo->TotalRound = 5;
-    gs->LoadGameWithTableInfo(eng::AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
+    gs->LoadGameWithTableInfo(fetchAutoassignChipToPlay(gs->myProfile.myInfo->chip, gs->_BetValues));
     ASSERT_TRUE(h->run_until_scene("Play", 5));
     for (int f = 0; f < 90 * 60 && !(PlayUI::Inst && PlayUI::Inst->isMyTurn); ++f) {
       Node* layer = h->find("Play/BidLayer");

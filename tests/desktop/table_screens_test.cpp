@@ -14,8 +14,9 @@
 #include "desktop/offscreen.h"
 #include "desktop/renderer.h"
 #include "desktop/sound.h"
-#include "headless/hooks.h"
+#include "game/HeadlessHooks.h"
 #include "headless/runner.h"
+#include "lobby/AutoStake.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -60,7 +61,7 @@ class TableScreens : public ::testing::Test {
     ASSERT_NE(gs, nullptr);
     gs->_tableInfo->gameVarient = Varient::Classic;
     gs->_tableInfo->TotalRound = rounds;
-    gs->LoadGameWithTableInfo(eng::AutoStakeIndex(gs->myProfile.myInfo->chip, gs->_BetValues));
+    gs->LoadGameWithTableInfo(fetchAutoassignChipToPlay(gs->myProfile.myInfo->chip, gs->_BetValues));
     ASSERT_TRUE(h->run_until_scene("Play", 5));
   }
   bool RunUntil(const std::function<bool()>& done, double seconds, bool autoplay = false) {

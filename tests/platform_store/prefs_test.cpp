@@ -1,12 +1,16 @@
-// Preference store: visibility, durability, types, unreadable files moved
-// aside, and a store killed mid-save that always reads back whole.
+// Preference store: visibility, durability, types, corrupt files moved aside,
+// keys of another type skipped, unreadable files never saved over, and a
+// store killed mid-save that always reads back whole.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -101,7 +105,7 @@ TEST_F(PrefsTest, BrokenUtf8StillSaves) {
   EXPECT_EQ(again.GetString("name").substr(0, 3), "Al ");
 }
 
-TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndLogged) {
+TEST_F(PrefsTest, CorruptFileIsMovedAsideAndLogged) {
   const std::string good = R"({"chips":50000,"name":"Guest"})";
   struct Case {
     const char* what;
@@ -112,11 +116,7 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndLogged) {
       {"truncated", good.substr(0, good.size() / 2)},
       {"empty file", ""},
       {"array", "[1,2,3]"},
-      {"float value", R"({"chips":1.5})"},
-      {"bool value", R"({"sound":true})"},
-      {"null value", R"({"sound":null})"},
-      {"nested object", R"({"chips":{"i":1}})"},
-      {"integer out of range", R"({"chips":99999999999})"},
+      {"a lone text", R"("chips")"},
       {"binary", std::string("\x00\xff\x13{", 4)},
   };
   for (const auto& c : cases) {
@@ -143,6 +143,159 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndLogged) {
     EXPECT_EQ(reread(), R"({"chips":1})");
     std::filesystem::remove(file(aside[0]));
   }
+}
+
+TEST_F(PrefsTest, KeysOfAnotherTypeAreSkippedAndTheOriginalKeptOnce) {
+  struct Case {
+    const char* what;
+    std::string bad;  // members put between the good keys
+    std::vector<std::string> skipped;
+  };
+  const Case cases[] = {
+      {"float", R"("sound":1.0)", {"sound"}},
+      {"fraction", R"("sound":0.5)", {"sound"}},
+      {"exponent", R"("sound":1e3)", {"sound"}},
+      {"bool", R"("sound":true)", {"sound"}},
+      {"null", R"("sound":null)", {"sound"}},
+      {"nested object", R"("sound":{"on":1})", {"sound"}},
+      {"array", R"("sound":[1,2])", {"sound"}},
+      {"one past the largest int", R"("sound":2147483648)", {"sound"}},
+      {"one below the smallest int", R"("sound":-2147483649)", {"sound"}},
+      {"past 64 bits", R"("sound":99999999999999999999999)", {"sound"}},
+      {"largest unsigned", R"("sound":18446744073709551615)", {"sound"}},
+      {"two bad keys", R"("aa":[],"sound":false)", {"aa", "sound"}},
+      {"key with a control byte", "\"so\\u0001und\":null", {"so\\u0001und"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = file("prefs.json");
+    const std::string original = R"({"chips":123456,)" + c.bad + R"(,"name":"Ann","zz":-2147483648})";
+    write_bytes(path, original);
+    eng::log::take_captured();
+    PreferenceStore s;
+    EXPECT_FALSE(s.load_file(path));
+    EXPECT_EQ(s.to_json(), R"({"chips":123456,"name":"Ann","zz":-2147483648})");
+    EXPECT_FALSE(s.save_held());
+
+    auto lines = eng::log::take_captured();
+    for (const auto& key : c.skipped)
+      EXPECT_TRUE(std::any_of(
+          lines.begin(), lines.end(),
+          [&](const std::string& l) { return l.find("skipped key \"" + key + "\"") != std::string::npos; }))
+          << "no log line names " << key;
+    auto copies = files_starting("prefs.json.badkeys-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(read_bytes(file(copies[0])), original);  // byte for byte
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(file(copies[0])) != std::string::npos;
+    })) << "no log line names the copy";
+
+    // The store file holds the other keys already, so the next start is clean and copies nothing.
+    EXPECT_EQ(reread(), s.to_json());
+    EXPECT_EQ(files_starting("prefs.json.badkeys-").size(), 1u);
+    EXPECT_TRUE(files_starting("prefs.json.corrupt-").empty());
+    std::filesystem::remove(file(copies[0]));
+  }
+}
+
+// The store's path holds something it cannot read: the store starts empty,
+// the game goes on, and no save ever replaces what is there.
+TEST_F(PrefsTest, UnreadableFileIsNeverSavedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::function<bool(const std::string& path)> untouched;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [&](const std::string& path) {
+         std::filesystem::create_directory(path);
+         write_bytes(path + "/inside", "kept");
+       },
+       [&](const std::string& path) {
+         return std::filesystem::is_directory(path) && read_bytes(path + "/inside") == "kept";
+       }},
+      {"a pipe",  // must not hang the start either
+       [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+       [](const std::string& path) { return std::filesystem::is_fifo(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = file("prefs.json");
+    c.make(path);
+    eng::log::take_captured();
+    PreferenceStore s;
+    EXPECT_FALSE(s.load_file(path));
+    EXPECT_TRUE(s.entries().empty());
+    EXPECT_TRUE(s.save_held());
+    auto lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("cannot read " + path) != std::string::npos;
+    })) << "no log line names the file";
+
+    s.SetInt("chips", 1);
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(s.GetInt("chips"), 1);  // the game goes on in memory
+    lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("not saving") != std::string::npos; }));
+    EXPECT_TRUE(c.untouched(path));
+    EXPECT_EQ(files_starting("prefs.json").size(), 1u) << "nothing written beside it";
+    std::filesystem::remove_all(path);
+  }
+}
+
+// A store file the player cannot read (left by a run under another user).
+// Root reads through any permission, so as root the load runs in a child
+// that takes the unprivileged "nobody" user.
+TEST_F(PrefsTest, FileWithoutReadPermissionIsNeverSavedOver) {
+  const std::string path = file("prefs.json");
+  const std::string original = R"({"chips":987654,"name":"Ann"})";
+  write_bytes(path, original);
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  // Without the hold a save would go through: the folder is writable by anyone.
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+
+  // 0: the store refused to save; 1..: which check failed.
+  auto load_and_save = [&]() -> int {
+    PreferenceStore s;
+    if (s.load_file(path) || !s.entries().empty()) return 1;
+    if (!s.save_held()) return 2;
+    s.SetInt("chips", 50000);
+    if (s.Save()) return 3;
+    return 0;
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(load_and_save(), 0);
+  } else {
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody) GTEST_SKIP() << "running as root and there is no user \"nobody\" to read as";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      char dropped = setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 ? 1 : 0;
+      if (write(ready[1], &dropped, 1) != 1) _exit(9);
+      _exit(dropped ? load_and_save() : 8);
+    }
+    close(ready[1]);
+    char dropped = 0;
+    const bool told = read(ready[0], &dropped, 1) == 1;
+    close(ready[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!told || !dropped) GTEST_SKIP() << "running as root and cannot take the user \"nobody\" to read as";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_EQ(read_bytes(path), original);
+  EXPECT_EQ(files_starting("prefs.json").size(), 1u) << "nothing written beside it";
+  // Once the player can read it again, the whole store is back.
+  EXPECT_EQ(reread(), original);
 }
 
 TEST_F(PrefsTest, SeveralBadFilesInOneSecondAreAllKept) {

@@ -66,14 +66,17 @@ TEST_F(AppTest, ScriptOutcomes) {
   EXPECT_NE(r.out.find("line 3:"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("wiggle Play"), std::string::npos) << r.out;
 
-  r = Quillane("--headless --script " + Script("expect-text Play/RoundText Round : 9/9\n") + data);
+  // A script opens on the splash; the lobby's Classic button leads to a table.
+  const std::string to_table = "advance 2.5\ntap ClassicBtn\nadvance 1.5\n";
+  r = Quillane("--headless --script " + Script(to_table + "expect-text Play/RoundText Round : 9/9\n") + data);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("line 1: expect-text Play/RoundText: expected \"Round : 9/9\", found"),
+  EXPECT_NE(r.out.find("line 4: expect-text Play/RoundText: expected \"Round : 9/9\", found"),
             std::string::npos)
       << r.out;
 
   const auto hist = dir_ / "h.jsonl";
-  r = Quillane("--headless --script " + Script("advance 0.5\ndump Play/RoundText\nprefs\n") + data +
+  r = Quillane("--headless --script " +
+               Script("expect-active Splash/logoObj true\n" + to_table + "dump Play/RoundText\nprefs\n") + data +
                " --history " + hist.string());
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(hist)) << "the history is open from the start";

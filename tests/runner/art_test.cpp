@@ -1,11 +1,17 @@
-// The headless art: every name the game looks up exists, the two pictures
-// written to disk are real, and a bad roster only costs the avatars.
+// The headless art: every name the game looks up exists, no "UI/" name
+// outside the one list, the two pictures written to disk are real, and a bad
+// roster only costs the avatars.
 #include "headless/art.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "kit/Pictures.h"
 #include "platform/files.h"
 #include "platform/sprite.h"
+#include "table/GS.h"
 
 namespace {
 
@@ -24,11 +30,22 @@ TEST(HeadlessArt, EveryFolderHasItsNames) {
     }
   std::string roster;
   ASSERT_TRUE(eng::read_text(eng::Paths::asset("robots.json"), roster));
-  auto ids = eng::RosterIds(roster);
+  auto ids = GS::RosterIds(roster);
   ASSERT_FALSE(ids.empty());
-  for (long long id : ids) EXPECT_TRUE(eng::Resources::find("Avatar/", "U_" + std::to_string(id))) << id;
+  for (int32_t id : ids) EXPECT_TRUE(eng::Resources::find("Avatar/", "U_" + std::to_string(id))) << id;
+  EXPECT_EQ(eng::Resources::load_all("Avatar/").size(), ids.size());
   EXPECT_FALSE(eng::Resources::load_all("MagicBox/").empty());
-  for (const auto& name : eng::HeadlessUiNames()) EXPECT_TRUE(eng::Resources::find("UI/", name)) << name;
+
+  std::set<std::string> listed;
+  for (const auto& p : kit::GamePictures()) {
+    EXPECT_TRUE(listed.insert(std::string(p.name)).second) << "listed twice: " << p.name;
+    EXPECT_GT(p.size.x, 0) << p.name;
+    EXPECT_GT(p.size.y, 0) << p.name;
+    auto s = eng::Resources::find("UI/", std::string(p.name));
+    EXPECT_TRUE(s && s->bitmap) << p.name;
+  }
+  for (const auto& s : eng::Resources::load_all("UI/")) EXPECT_TRUE(listed.count(s->name)) << "not listed: " << s->name;
+
   for (const char* big : {"gameIcon", "defaultPic"}) {
     auto s = eng::Resources::find("UI/", big);
     ASSERT_TRUE(s && s->bitmap);
@@ -41,19 +58,22 @@ TEST(HeadlessArt, EveryFolderHasItsNames) {
   }
 }
 
-TEST(HeadlessArt, RosterIdsTolerateABadFile) {
+// The avatars are named after the roster's ids as the game seats them.
+TEST(HeadlessArt, AvatarIdsOfABadRoster) {
   struct Case {
     const char* text;
-    std::vector<long long> ids;
+    std::vector<int32_t> ids;
   };
   const Case cases[] = {
       {R"([{"id":101,"chip":"500000"},{"id":7,"chip":9}])", {101, 7}},
       {R"([{"id":"x"},{"chip":5},3,{"id":12}])", {12}},
+      {R"([{"id":"44"},{"id":44},{"id":5}])", {44, 5}},  // a text id reads as the game reads it; once
+      {R"([{"id":99999999999},{"id":-3}])", {-3}},       // past 32 bits: no such robot
       {R"({"id":1})", {}},
       {"[{\"id\":1", {}},
       {"", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(eng::RosterIds(c.text), c.ids) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(GS::RosterIds(c.text), c.ids) << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The command line: what each mode accepts and what it refuses.
-#include "headless/options.h"
+#include "game/options.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,10 @@ TEST(Options, ModesAndValues) {
   EXPECT_EQ(r.options.user_policy, eng::UserPolicy::Nil);
   EXPECT_EQ(r.options.seed, 18446744073709551615ull);
 
-  r = ParseCommandLine({"--sim", "3", "--variant", "quick"});
+  r = ParseCommandLine({"--sim", "3", "--variant", "quick", "--boot-index", "auto"});
   ASSERT_TRUE(r.ok());
   EXPECT_FALSE(r.options.rounds);
+  EXPECT_EQ(r.options.boot_index, eng::kAutoBootIndex);
   EXPECT_EQ(eng::DefaultRounds(r.options.variant), 1);
   EXPECT_EQ(eng::DefaultRounds(0), 5);
 
@@ -72,7 +73,9 @@ TEST(Options, Refusals) {
       {{"--sim", "2", "--variant", "Classic"}, "--variant wants"},
       {{"--sim", "2", "--rounds", "0"}, "--rounds wants 1 to 5"},
       {{"--sim", "2", "--rounds", "6"}, "--rounds wants 1 to 5"},
-      {{"--sim", "2", "--boot-index", "8"}, "--boot-index wants 0 to 7"},
+      {{"--sim", "2", "--boot-index", "8"}, "--boot-index wants 0 to 7 or auto"},
+      {{"--sim", "2", "--boot-index", "Auto"}, "--boot-index wants 0 to 7 or auto"},
+      {{"--boot-index", "auto"}, "--boot-index belongs to --sim"},
       {{"--sim", "2", "--user-policy", "greedy"}, "--user-policy wants"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
   };

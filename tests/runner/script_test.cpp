@@ -234,22 +234,102 @@ TEST_F(ScriptTest, APathNameMatchesWholeAndTheFirstLiveSiblingWins) {
   EXPECT_EQ(h_->find("Hand/S-1x"), nullptr);
 }
 
+// Nodes named by a name alone or the tail of their path, around the scene's
+// own nodes (Panel/Title, Panel/Ok, Hidden/Inner ...).
+class NameLookupTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    auto& e = eng::Engine::get();
+    Node* daily = e.scene()->create_child("Daily");
+    for (const char* day : {"Daily6", "Daily7"}) daily->create_child(day)->create_child("btnClaim");
+    Node* other = e.scene()->create_child("Other");
+    other->create_child("Title")->add<eng::Text>()->text = "Other";
+    other->create_child("Both");
+    Node* gone = e.scene()->create_child("Gone");
+    gone->create_child("Ghost");
+    gone->destroy();  // still listed until the frame ends
+    Node* keep = e.root()->create_child("Keep");
+    keep->create_child("Badge");
+    keep->create_child("Both");
+  }
+};
+
+TEST_F(NameLookupTest, ANameOrTailNamesTheOneNodeWhosePathEndsThere) {
+  auto& e = eng::Engine::get();
+  Node* scene = e.scene();
+  struct Case {
+    const char* path;
+    Node* want;
+    std::vector<std::string> matches;  // when several end there
+  };
+  const Case cases[] = {
+      {"Ok", scene->find("Panel/Ok"), {}},
+      {"Inner", scene->find("Hidden/Inner"), {}},  // under an inactive parent
+      {"Daily7/btnClaim", scene->find("Daily/Daily7/btnClaim"), {}},
+      {"Daily/Daily6/btnClaim", scene->find("Daily/Daily6/btnClaim"), {}},
+      {"Badge", e.root()->find("Keep/Badge"), {}},  // a kept object
+      {"Keep/Badge", e.root()->find("Keep/Badge"), {}},
+      {"/Keep/Badge", e.root()->find("Keep/Badge"), {}},
+      {"Panel/Title", scene->find("Panel/Title"), {}},  // a full path wins over its ambiguous name
+      {"btnClaim", nullptr, {"Daily/Daily6/btnClaim", "Daily/Daily7/btnClaim"}},
+      {"Title", nullptr, {"Panel/Title", "Other/Title"}},
+      {"Both", nullptr, {"Other/Both", "/Keep/Both"}},  // the scene's and a kept one
+      {"/Badge", nullptr, {}},                          // from the root: whole paths only
+      {"Nope", nullptr, {}},
+      {"itle", nullptr, {}},  // whole names only
+      {"Daily8/btnClaim", nullptr, {}},
+      {"Ghost", nullptr, {}},  // under a destroyed node
+      {"Daily7//btnClaim", nullptr, {}},
+      {"btnClaim/", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(c.want || c.matches.size() != 1);
+    std::vector<std::string> matches{"stale"};
+    EXPECT_EQ(h_->find(c.path, &matches), c.want);
+    EXPECT_EQ(matches, c.matches);
+    EXPECT_EQ(h_->find(c.path), c.want);
+  }
+}
+
+TEST_F(NameLookupTest, LinesTakeNamesAndFailOnSeveralAsOnAMissingNode) {
+  ASSERT_TRUE(h_->run_script("tap Ok\nexpect-text Other/Title Other\nexpect-active Inner false\n"
+                             "type Name Ann\ndump Badge\n")
+                  .ok());
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_EQ(input_->text(), "Ann");
+
+  struct Case {
+    const char* line;
+    int code;  // that of a missing node on the same line
+  };
+  const Case cases[] = {
+      {"tap btnClaim", 2},
+      {"press btnClaim", 2},
+      {"drag btnClaim", 2},
+      {"type btnClaim x", 2},
+      {"dump btnClaim", 2},
+      {"expect-text btnClaim x", 1},
+      {"expect-active btnClaim true", 1},
+      {"expect-active btnClaim false", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto r = h_->run_line(c.line, 3);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(
+        r.message.find("line 3: \"btnClaim\" names 2 nodes: Daily/Daily6/btnClaim, Daily/Daily7/btnClaim"),
+        std::string::npos)
+        << r.message;
+  }
+}
+
 TEST_F(ScriptTest, PrefsPrintsTheStoreAndScreenshotWithoutRendererGoesOn) {
   ASSERT_TRUE(h_->run_script("prefs\nscreenshot shot.png\n").ok());
   auto prefs = nlohmann::json::parse(out_.str(), nullptr, false);
   EXPECT_TRUE(prefs.is_object()) << out_.str();
   EXPECT_FALSE(std::filesystem::exists("shot.png"));
-}
-
-TEST(AutoStake, DearestBetBelowAFifthOfTheBalance) {
-  const int32_t bets[] = {2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
-  struct Case {
-    double balance;
-    int index;
-  };
-  const Case cases[] = {{0, 0},     {10000, 0}, {10001, 0},  {25000, 0},  {25001, 1},
-                        {50000, 2}, {75001, 3}, {750000, 6}, {750001, 7}, {1e12, 7}};
-  for (const auto& c : cases) EXPECT_EQ(eng::AutoStakeIndex(c.balance, bets), c.index) << c.balance;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/simulator.h"
+#include "lobby/AutoStake.h"
 #include "scoring/score_rules.h"
 
 namespace {
@@ -128,9 +129,10 @@ std::vector<json> RunAndCheck(eng::SimConfig c, int expect_tables) {
 
   std::array<double, 4> chips_at_start{};
   std::array<float, 4> totals{};
-  int tables = 0, round_no = 0;
+  int tables = 0, round_no = 0, boot = 0;
   for (const auto& l : lines) {
     if (l["type"] == "round") {
+      boot = l["boot"];
       ++round_no;
       EXPECT_EQ(l["round"], round_no);
       EXPECT_EQ(l["table"], tables + 1);
@@ -142,7 +144,6 @@ std::vector<json> RunAndCheck(eng::SimConfig c, int expect_tables) {
     EXPECT_EQ(round_no, c.rounds);
     round_no = 0;
     EXPECT_EQ(l["table"], tables);
-    const int boot = lines[0]["boot"];
     float best = *std::max_element(totals.begin(), totals.end());
     std::vector<int> winners;
     for (int s = 0; s < 4; ++s) {
@@ -220,6 +221,26 @@ TEST(Simulator, ATopUpAlwaysCoversTheBoot) {
       EXPECT_GE(l["players"][0]["chips"].get<double>(), 0) << l.dump().substr(0, 200);
     }
   }
+}
+
+TEST(Simulator, TheAutomaticStakeFollowsTheBalance) {
+  eng::SimConfig c;
+  c.tables = 8;
+  c.seed = 5;
+  c.rounds = 1;
+  c.variant = 1;
+  c.policy = eng::UserPolicy::Random;
+  c.boot_index = eng::kAutoBootIndex;
+  auto lines = RunAndCheck(c, 8);
+  const int32_t bets[] = {2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0]["boot"], 8000);  // a fresh 50,000
+  for (const auto& l : lines)
+    if (l["type"] == "round") {
+      const int boot = l["boot"];
+      const double before = l["players"][0]["chips"].get<double>() + boot;
+      EXPECT_EQ(boot, bets[fetchAutoassignChipToPlay(before, bets)]) << before;
+    }
 }
 
 TEST(Simulator, ASeedReplaysTheSameTables) {

@@ -11,6 +11,7 @@
 #include "bidding/BidSelectUI.h"
 #include "headless/runner.h"
 #include "platform/engine.h"
+#include "platform/services.h"
 #include "platform/tween.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
@@ -91,15 +92,15 @@ TEST_F(TableScript, OpeningBidAndASwipedCard) {
   EXPECT_EQ(h_->find("Play/Hand/" + code), nullptr);
 }
 
-TEST_F(TableScript, BackKeyAlertAndLeavingEndsTheScript) {
+TEST_F(TableScript, BackKeyAlertAndLeavingLandsOnTheDashboard) {
   // The back key asks before leaving and a second press says no; the back button asks too.
   Run("advance 1\nkey back\nadvance 1\nexpect-active Play/Alert/Popup/Btn1 true\nkey back\nadvance 1\n"
       "expect-active Play/Alert false\ntap Play/BackBtn\nadvance 1\n"
       "expect-active Play/Alert/Popup/Btn1 true\n"
       "expect-text Play/Alert/Popup/Msg If you leave the table, You lose your boot amount.\n");
-  auto r = h_->run_script("tap Play/Alert/Popup/Btn1\nadvance 2\nexpect-text Play/RoundText never reached\n");
-  EXPECT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(h_->left_for(), "Dashboard");
+  Run("tap Play/Alert/Popup/Btn1\nadvance 0.9\nexpect-active Play/Alert true\nadvance 0.3\n"
+      "expect-active Dashboard/Modes/ClassicBtn true\n");
+  EXPECT_EQ(eng::Engine::get().scene_name(), "Dashboard");
 }
 
 TEST_F(TableScript, FakeLinesSteerTheFakes) {
@@ -115,8 +116,36 @@ TEST_F(TableScript, FakeLinesSteerTheFakes) {
   EXPECT_FALSE(f.ads->rewarded_earns);
   EXPECT_TRUE(f.game->sign_in_ok);
   for (const char* bad : {"network maybe", "ad banner ready", "ad rewarded later", "gameservice signin",
-                          "gameservice login ok"})
+                          "gameservice login ok", "share", "share maybe", "share shared now"})
     EXPECT_EQ(h_->run_line(bad, 9).code, 2) << bad;
+}
+
+TEST_F(TableScript, ShareLineSetsWhatTheSheetAnswersFromThenOn) {
+  auto answer = [&] {
+    eng::ShareResult got{};
+    std::string app;
+    eng::Services::get().share->share("", "subject", "text", [&](eng::ShareResult r, std::string t) {
+      got = r;
+      app = t;
+    });
+    h_->advance_frames(1);  // the answer comes back on the main loop
+    EXPECT_EQ(app, "fake.app");
+    return got;
+  };
+  EXPECT_EQ(answer(), eng::ShareResult::Shared) << "shared unless told";
+  struct Case {
+    const char* line;
+    eng::ShareResult result;
+  };
+  const Case cases[] = {{"share cancelled", eng::ShareResult::NotShared},
+                        {"share unknown", eng::ShareResult::Unknown},
+                        {"share shared", eng::ShareResult::Shared}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Run(std::string(c.line) + "\n");
+    EXPECT_EQ(answer(), c.result);
+    EXPECT_EQ(answer(), c.result);  // it stays until told otherwise
+  }
 }
 
 }  // namespace

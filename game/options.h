@@ -3,7 +3,7 @@
 //   quillane                                   the desktop window
 //   quillane --headless --script FILE [--seed N] [--data-dir DIR] [--history FILE]
 //   quillane --sim N [--seed S] [--variant classic|quick|private] [--rounds R]
-//            [--boot-index I] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]
+//            [--boot-index I|auto] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]
 //   quillane --help
 //
 // --data-dir and --history also work with the window.
@@ -16,6 +16,8 @@
 namespace eng {
 
 enum class RunMode { Desktop, Headless, Sim, Help };
+// --boot-index auto: each table at the lobby's automatic stake for the balance.
+inline constexpr int kAutoBootIndex = -1;
 enum class UserPolicy { Robot, Random, Nil };
 
 struct AppOptions {
@@ -27,7 +29,7 @@ struct AppOptions {
   int sim_tables = 0;            // --sim N
   int variant = 0;               // --variant: 0 classic, 1 quick, 2 private (as Varient)
   std::optional<int> rounds;     // --rounds R, 1..5; absent: 5, 1 or 3 by variant
-  int boot_index = 0;            // --boot-index I, 0..7 (entry of the bet list)
+  int boot_index = 0;            // --boot-index I, 0..7 (entry of the bet list), or kAutoBootIndex
   UserPolicy user_policy = UserPolicy::Robot;
 };
 

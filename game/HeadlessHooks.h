@@ -2,7 +2,8 @@
 // these when SDL's offscreen driver can start: drawing the current frame into
 // a PNG (the script line `screenshot FILE.png`) and its full generated art in
 // place of the tiny headless pictures. Without them a headless run still
-// works: screenshots are skipped with a log line.
+// works: screenshots are skipped with a log line. They live here, apart from
+// both, so neither front end includes the other.
 #pragma once
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // Command-line parsing. Every option takes its value as the next argument;
 // an option that does not belong to the chosen mode is refused rather than
 // silently ignored, so a mistyped run never does something else.
-#include "headless/options.h"
+#include "game/options.h"
 
 #include <charconv>
 #include <fmt/format.h>
@@ -60,7 +60,7 @@ std::string UsageText() {
          "  quillane --headless --script FILE [--seed N] [--data-dir DIR] [--history FILE]\n"
          "      Runs the game with no window under a virtual clock and plays the script FILE.\n"
          "  quillane --sim N [--seed S] [--variant classic|quick|private] [--rounds R]\n"
-         "           [--boot-index I] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]\n"
+         "           [--boot-index I|auto] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]\n"
          "      Plays N tables with no window, as fast as the machine allows.\n"
          "  quillane --help\n"
          "\n"
@@ -70,7 +70,8 @@ std::string UsageText() {
          "  --history FILE    append the hand history (JSON Lines) to FILE\n"
          "  --variant V       table variant for --sim (default classic)\n"
          "  --rounds R        rounds per table for --sim, 1 to 5 (default 5 classic, 1 quick, 3 private)\n"
-         "  --boot-index I    stake for --sim, 0 to 7 (2,000 up to 150,000; default 0)\n"
+         "  --boot-index I    stake for --sim, 0 to 7 (2,000 up to 150,000; default 0), or auto:\n"
+         "                    each table at the lobby's automatic stake for the balance\n"
          "  --user-policy P   how --sim plays the user's seat (default robot)\n";
 }
 
@@ -141,8 +142,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       sim_only_name = a;
     } else if (a == "--boot-index") {
       if (!value(v)) return r;
-      if (!ParseIntIn(v, 0, 7, o.boot_index))
-        return Fail(r, fmt::format("--boot-index wants 0 to 7, not '{}'", v));
+      if (v == "auto")
+        o.boot_index = kAutoBootIndex;
+      else if (!ParseIntIn(v, 0, 7, o.boot_index))
+        return Fail(r, fmt::format("--boot-index wants 0 to 7 or auto, not '{}'", v));
       sim_only_given = true;
       sim_only_name = a;
     } else if (a == "--user-policy") {

@@ -1,0 +1,59 @@
+// The lobby scene "Dashboard": its template (node tree) and the private-table
+// popup it opens. Landscape 1280x720 canvas, origin in the middle, y up.
+//
+// Node paths, relative to the scene root (eng::Engine::get().scene()):
+//
+//   Dashboard                          DashboardUI + KeyFocus (mode cards, then the icons; ClassicBtn first)
+//     Background                       the lobby picture
+//     TopBar
+//       profileBtn                     TAP: "profile"
+//         profilePic                   `profilePic`
+//         Frame
+//       userName                       `userName`
+//       ChipIcon
+//       userChip                       `userChip`, the balance through GS.FormatNumber
+//       bonusBtn                       TAP: "bonus" (`bonusBtn`, off while the box is closed)
+//         Icon
+//         bonus_txt                    `bonus_txt`
+//         CollectBonusCoins            TAP: "bonus" (`CollectBonusCoins`, shown while the box is open)
+//       freechipBtn                    TAP: "freechip"
+//         Icon
+//       settingBtn                     TAP: "setting"
+//     Modes
+//       Centre                         the mode cards' reference (`PlayBtnCell._rect`)
+//       QuickBtn ClassicBtn PrivateBtn TAP: play option 1, 0, 2; each a PlayBtnCell
+//         Title Rounds Boot            the mode, its rounds, the automatic stake
+//     Icons
+//       questBtn                       TAP: "quest"
+//         Badge                        shown while quests wait to be claimed
+//           questCountText             `questCountText`
+//         Caption
+//       leaderboardBtn shareBtn rateBtn moregameBtn   TAP: "leaderboard", "share", "rate", "moregame"
+//         Caption
+//     _coinBlastParticle               `_coinBlastParticle`, at the balance
+//     privateTableUI                   PrivateUI, made from GS.PrivateTable (below)
+//     Alert                            AlertUI popups (lobby/AlertUI.h)
+//   Preloader                          the scene's loading overlay
+//
+// The private-table popup, under Dashboard:
+//
+//   privateTableUI                     PrivateUI + KeyFocus (rounds, slider, playBtn first; back closes)
+//     Dim                              takes every tap under the popup
+//     popup                            `popup`, the panel
+//       Title RoundsCaption StakeCaption
+//       Rounds
+//         playModes0 .. playModes3     `playModes`, the highlights
+//         Rounds1 Rounds3 Rounds4 Rounds5   TAP: that many rounds
+//       Stake/Coin, Stake/betValueTxt  `betValueTxt`
+//       betSlider                      `betSlider`: Track (press or drag), Track/Fill, Handle
+//       Low High                       the slider's ends
+//       playBtn                        TAP: "play"
+//     closeBtn                         TAP: "close" (the back key too)
+#pragma once
+#include "platform/node.h"
+
+// Registers the builder of "Dashboard" with the engine.
+void RegisterDashboardScene();
+// Fills a scene root with the lobby screen and its controller; sets
+// GS.PrivateTable to the private-table template when nobody set another.
+void BuildDashboardScene(eng::Node* scene_root);
