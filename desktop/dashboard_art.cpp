@@ -25,48 +25,54 @@ float RoundRectSdf(float x, float y, float x0, float y0, float w, float h, float
 
 // ---- The play cards ----
 
-// A tall card: a gold frame round a coloured body with rays behind the
-// emblem, the title on a plaque at the top; the lower part stays plain for
-// the screen's subtitle.
+// A tall card (250 x 330 units: the centre card's width; the others are
+// laid out a little narrower): a gold frame round a coloured body with rays
+// behind the emblem, the title on a plaque at the top; the lower part stays
+// plain for the screen's subtitle. The emblem is drawn in a 300 x 380 frame
+// around (150, 200) and set in at 0.8 of its size.
 Bitmap ModeCard(const std::string& title, Color top, Color bottom, const std::function<void(Painter&)>& emblem) {
-  const float k = ArtScale(), ex = 150, ey = 196;
+  constexpr float W = 250, H = 330, kEmblemScale = 0.8f;
+  const float k = ArtScale(), ex = W / 2, ey = 146;
   auto cover = [k](float d) { return std::clamp(0.5f - d * k, 0.f, 1.f); };
-  const Paint gold = GoldGradient(6, 370);
+  const Paint gold = GoldGradient(6, H - 10);
   const Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
-  Bitmap base = PixelPicture(300, 380, k, false, [&](float x, float y, int, int) {
+  Bitmap base = PixelPicture(W, H, k, true, [&](float x, float y, int, int) {
     Color out{0, 0, 0, 0};
-    const float ds = RoundRectSdf(x, y, 10, 14, 280, 358, 26);
+    const float ds = RoundRectSdf(x, y, 10, 14, W - 20, H - 22, 26);
     if (ds < 8) {
       const float t = std::clamp(1 - ds / 8, 0.f, 1.f);
       out = Color{0, 0, 0, 0.5f * t * t * (3 - 2 * t)};
     }
-    out = Over(out, Hex(0x3A2606), cover(RoundRectSdf(x, y, 6, 4, 288, 368, 26)));
-    const float dg = RoundRectSdf(x, y, 8, 6, 284, 364, 24);
+    out = Over(out, Hex(0x3A2606), cover(RoundRectSdf(x, y, 6, 4, W - 12, H - 12, 26)));
+    const float dg = RoundRectSdf(x, y, 8, 6, W - 16, H - 16, 24);
     if (dg < 1) out = Over(out, gold(x, y), cover(dg));
-    const float db = RoundRectSdf(x, y, 13, 11, 274, 354, 20);
+    const float db = RoundRectSdf(x, y, 13, 11, W - 26, H - 26, 20);
     if (db < 1) {
-      Color body = Mix(top, bottom, (y - 11) / 354);
+      Color body = Mix(top, bottom, (y - 11) / (H - 26));
       const float r = Len(x - ex, y - ey);
-      if (r < 190 && r > 1) {  // rays behind the emblem, smoothed across their edges
+      if (r < 170 && r > 1) {  // rays behind the emblem, smoothed across their edges
         const float a = std::atan2(y - ey, x - ex) * 14;
         const float w = (std::cos(a) - 0.35f) * r * k / (14 * std::max(std::fabs(std::sin(a)), 0.2f));
-        body = Mix(body, white, std::clamp(w + 0.5f, 0.f, 1.f) * 0.07f * (1 - r / 190));
+        body = Mix(body, white, std::clamp(w + 0.5f, 0.f, 1.f) * 0.07f * (1 - r / 170));
       }
-      body = Mix(body, white, 0.22f * std::max(0.f, 1 - r / 130));
-      if (y < 121) body = Mix(body, white, 0.14f * (121 - y) / 110);
-      if (y > 282) body = Mix(body, black, 0.3f * (y - 282) / 83);
+      body = Mix(body, white, 0.22f * std::max(0.f, 1 - r / 110));
+      if (y < 100) body = Mix(body, white, 0.14f * (100 - y) / 89);
+      if (y > 228) body = Mix(body, black, 0.3f * (y - 228) / (H - 239));
       out = Over(out, body, cover(db));
     }
     return out;
   });
   Painter p(base, k, &SharedFonts());
-  // The title's plaque.
-  p.round_rect(30, 28, 240, 56, 16, Solid(Color{0, 0, 0, 0.28f}));
-  p.round_rect_stroke(30, 28, 240, 56, 16, 1.2f, Solid(Color{kGold.r, kGold.g, kGold.b, 0.55f}));
-  float size = 38;
-  while (size > 22 && p.text_width(title, size, true) > 214) size -= 1;
-  Lettering(p, title, 150, 57, size, GoldGradient(57 - size * 0.42f, 57 + size * 0.42f), Hex(0x2A1804), 3, 2.5f);
-  emblem(p);
+  // The title's plaque, where the screen's title line would sit.
+  p.round_rect(24, 15, W - 48, 46, 14, Solid(Color{0, 0, 0, 0.28f}));
+  p.round_rect_stroke(24, 15, W - 48, 46, 14, 1.2f, Solid(Color{kGold.r, kGold.g, kGold.b, 0.55f}));
+  float size = 34;
+  while (size > 20 && p.text_width(title, size, true) > W - 76) size -= 1;
+  Lettering(p, title, W / 2, 38.5f, size, GoldGradient(38.5f - size * 0.42f, 38.5f + size * 0.42f), Hex(0x2A1804),
+            2.6f, 2.2f);
+  Painter art(300, 380, k * kEmblemScale, &SharedFonts());
+  emblem(art);
+  p.paste(art.take(), ex, ey - 10 * kEmblemScale);
   return p.take();
 }
 
@@ -76,7 +82,7 @@ void ClassicEmblem(Painter& p) {
   const float angles[] = {-20, 20, 0};
   const Paint shadow = Solid(Color{0, 0, 0, 0.35f});
   for (int i = 0; i < 3; ++i) {
-    const Bitmap face = DrawCardFace(suits[i], 14, p.scale(), &SharedFonts());
+    const Bitmap face = DrawCardFace(suits[i], 14, p.scale(), &SharedFonts());  // at the emblem's scale
     const float a = angles[i] * kPi / 180;
     const float x = 150 + std::sin(a) * 112, y = 318 - std::cos(a) * 112;
     p.paste(face, x + 2, y + 5, angles[i], &shadow);
