@@ -49,7 +49,7 @@ Painter::Painter(float w, float h, float scale, FontCache* fonts) : scale_(scale
   bmp_.rgba.assign(static_cast<size_t>(bmp_.width) * bmp_.height * 4, 0);
 }
 
-Painter::Painter(const Bitmap& start, float scale, FontCache* fonts) : bmp_(start), scale_(scale), fonts_(fonts) {}
+Painter::Painter(Bitmap start, float scale, FontCache* fonts) : bmp_(std::move(start)), scale_(scale), fonts_(fonts) {}
 
 void Painter::blend(int x, int y, Color c, float coverage) {
   if (x < 0 || y < 0 || x >= bmp_.width || y >= bmp_.height) return;
@@ -169,6 +169,11 @@ float Painter::text_width(const std::string& utf8, float size, bool bold) {
 }
 
 void Painter::text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip) {
+  draw_text(utf8, cx, cy, size, bold, c, flip, true);
+}
+
+void Painter::draw_text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip,
+                        bool keep) {
   TTF_Font* f = fonts_ ? fonts_->get(static_cast<int>(std::lround(size * scale_)), bold) : nullptr;
   if (!f || utf8.empty()) return;
   // Rendered glyph runs are kept: a card face repeats its pip up to ten times.
@@ -189,11 +194,13 @@ void Painter::text(const std::string& utf8, float cx, float cy, float size, bool
     argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     if (!argb) return;
-    if (cache.size() >= 256) {
-      for (auto& [k, v] : cache) SDL_FreeSurface(v);
-      cache.clear();
+    if (keep) {
+      if (cache.size() >= 256) {
+        for (auto& [k, v] : cache) SDL_FreeSurface(v);
+        cache.clear();
+      }
+      cache[key] = argb;
     }
-    cache[key] = argb;
   }
   // Centre on the middle of the capitals (0.73 em in DejaVu): digits, letters
   // and suit signs then sit where the eye expects.
@@ -212,12 +219,14 @@ void Painter::text(const std::string& utf8, float cx, float cy, float size, bool
     }
   }
   SDL_UnlockSurface(argb);
+  if (!cache.count(key)) SDL_FreeSurface(argb);
 }
 
 Bitmap Painter::text_picture(const std::string& utf8, float size, bool bold, Color c) {
   const float pad = size * 0.3f;
   Painter p(text_width(utf8, size, bold) + 2 * pad, size * 1.5f + 2 * pad, scale_, fonts_);
-  p.text(utf8, p.bmp_.width / (2 * scale_), p.bmp_.height / (2 * scale_), size, bold, c);
+  // Drawn once: not kept among the glyph runs.
+  p.draw_text(utf8, p.bmp_.width / (2 * scale_), p.bmp_.height / (2 * scale_), size, bold, c, false, false);
   return p.take();
 }
 

@@ -63,8 +63,8 @@ class Painter {
  public:
   // A transparent bitmap of w x h units at scale pixels per unit.
   Painter(float w, float h, float scale, FontCache* fonts);
-  // Starts from a copy of an existing picture (same scale).
-  Painter(const Bitmap& start, float scale, FontCache* fonts);
+  // Starts from an existing picture (same scale); move it in to spare a copy.
+  Painter(Bitmap start, float scale, FontCache* fonts);
   Bitmap take() { return std::move(bmp_); }
   Bitmap& bitmap() { return bmp_; }
   float scale() const { return scale_; }
@@ -102,6 +102,8 @@ class Painter {
 
  private:
   void blend(int x, int y, Color c, float coverage);
+  // keep: the rendered run joins the cache of glyph runs.
+  void draw_text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip, bool keep);
   Bitmap bmp_;
   float scale_;
   FontCache* fonts_;
