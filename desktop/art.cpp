@@ -587,11 +587,6 @@ void RegisterShownArt(const std::string& folder, const std::string& name, std::f
   Reg().releasable[Resources::find(folder, name)->id] = std::move(draw);
 }
 
-void RegisterBackdropArt(const std::string& folder, const std::string& name, std::function<Bitmap(float k)> draw) {
-  LazyRefined(folder, name, [draw] { return draw(0.5f); }, [draw] { return draw(1); });
-  Reg().releasable[Resources::find(folder, name)->id] = [draw] { return draw(1); };
-}
-
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
 bool WarmingArt() { return !Reg().refine.empty() || !Reg().order.empty(); }
 

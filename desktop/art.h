@@ -79,9 +79,6 @@ void RegisterLazyArt(const std::string& folder, const std::string& name, std::fu
 // and those of screens a run may never show (the daily wheel).
 void RegisterShownArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
                       float slice_units = 0, float outset = 0);
-// A screen-sized picture drawn at k pixels a unit: at 0.5 when first shown,
-// at 1 soon after; its pixels are let go once the renderer has them, as the felt's.
-void RegisterBackdropArt(const std::string& folder, const std::string& name, std::function<Bitmap(float k)> draw);
 // The table's glass panel (8 units of shadow around it), gloss button and coin, at ArtScale().
 Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha);
 Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edge);

@@ -3,6 +3,7 @@
 // and the spin button. Drawn in design units, y down; see lobby_art.h.
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "desktop/art.h"
 #include "desktop/fonts.h"
@@ -125,15 +126,18 @@ Bitmap Wheel() {
     col.a = Clamp01((R - r) * k + 0.5f);
     return col;
   });
-  Painter p(base, k, &SharedFonts());
+  Painter p(std::move(base), k, &SharedFonts());
   // The prize and a coin in each segment, turned to face outwards.
   const Bitmap coin = Coin(40);
+  // One size for every prize, the largest the widest fits along its arc
+  // (and one font the fewer to open).
+  float size = 32;
+  for (int32_t prize : kWheelPrizes)
+    while (size > 20 && p.text_width(FormatNumber(prize), size, true) > 128) size -= 1;
   for (int s = 0; s < 8; ++s) {
     const float deg = 45.f * s, a = deg * kPi / 180;
     const float sx = std::sin(a), sy = -std::cos(a);
     const std::string text = FormatNumber(kWheelPrizes[s]);  // as the collect box writes it
-    float size = 36;
-    while (size > 20 && p.text_width(text, size, true) > 118) size -= 1;
     const float lw = p.text_width(text, size, true) + 16, lh = size * 1.5f;
     Painter label = Canvas(lw, lh);
     Lettering(label, text, lw / 2, lh / 2, size,
@@ -179,7 +183,7 @@ Bitmap WheelFrame() {
     out = Over(out, Mix(maroon_dark, maroon, std::sin(u * kPi) * 0.8f + 0.2f * light), within(254, 276));
     return out;
   });
-  Painter p(base, k, &SharedFonts());
+  Painter p(std::move(base), k, &SharedFonts());
   for (int i = 0; i < 24; ++i) {
     const float a = (i * 15.f + 7.5f) * kPi / 180;
     const float x = c + std::sin(a) * 265, y = c - std::cos(a) * 265;
@@ -254,7 +258,7 @@ Bitmap WheelHub(bool collected) {
 Bitmap SpinButton(bool pressed) {
   Bitmap b = pressed ? GlossButton(200, 72, 26, Hex(0xB98A4E), Hex(0x7E4A1A), Hex(0x4A2608))
                      : GlossButton(200, 72, 26, Hex(0xFFC53A), Hex(0xE2700C), Hex(0x8A3A05));
-  Painter p(b, ArtScale(), &SharedFonts());
+  Painter p(std::move(b), ArtScale(), &SharedFonts());
   p.round_rect_stroke(4, 3, 192, 63, 24, 1.6f, Solid(Color{1, 0.93f, 0.6f, pressed ? 0.3f : 0.75f}));
   const float y = pressed ? 36 : 33;
   Lettering(p, "SPIN", 100, y, 34, Solid(pressed ? Hex(0xE8DCC8) : Hex(0xFFFFFF)),
@@ -266,7 +270,7 @@ Bitmap SpinButton(bool pressed) {
 
 void RegisterDailyArt() {
   RegisterShownArt("UI/", "splashLogo", SplashLogo);
-  RegisterBackdropArt("UI/", "splashBg", SplashBackground);
+  RegisterShownArt("UI/", "splashBg", [] { return SplashBackground(1); });  // one pixel a unit, as the felt
   RegisterShownArt("UI/", "dailyTitle0", [] {
     return TitleRibbon("DAILY BONUS", Hex(0xD8412F), Hex(0x7B1A12), Hex(0x4E0E08));
   });

@@ -5,6 +5,7 @@
 #include "desktop/lobby_art.h"
 
 #include <cmath>
+#include <utility>
 
 #include "desktop/art.h"
 #include "desktop/fonts.h"
@@ -139,14 +140,23 @@ Bitmap LobbyBackground(float k) {
       o[2] = static_cast<uint8_t>(Clamp01(c.b + n) * 255);
       o[3] = 255;
     }
-  Painter p(b, k, &SharedFonts());
+  Painter p(std::move(b), k, &SharedFonts());
+  // Each sign turned once each way, then set down unturned: a straight copy.
   const char* suits[] = {"\xE2\x99\xA0", "\xE2\x99\xA5", "\xE2\x99\xA3", "\xE2\x99\xA6"};
-  Bitmap signs[4];
-  for (int i = 0; i < 4; ++i) signs[i] = p.text_picture(suits[i], 44, false, Color{1, 1, 1, 1});
+  Bitmap signs[4][2];
+  for (int i = 0; i < 4; ++i) {
+    const Bitmap sign = p.text_picture(suits[i], 44, false, Color{1, 1, 1, 1});
+    for (int turn = 0; turn < 2; ++turn) {
+      const float w = sign.width / k, h = sign.height / k;
+      Painter t(w, h, k, &SharedFonts());
+      t.paste(sign, w / 2, h / 2, turn ? -14.f : 14.f);
+      signs[i][turn] = t.take();
+    }
+  }
   for (int row = 0; row < 7; ++row)
     for (int col = 0; col < 12; ++col) {
       const float x = col * 120 + (row % 2 ? 60 : 0) + 20, y = row * 112 + 40;
-      p.paste(signs[(row + col) % 4], x, y, (row % 2 ? -14.f : 14.f), nullptr, 0.035f);
+      p.paste(signs[(row + col) % 4][row % 2], x, y, 0, nullptr, 0.035f);
     }
   return p.take();
 }
@@ -199,7 +209,7 @@ void RegisterLobbyArt() {
   RegisterLazyArt("UI/", "sliderHandle", SliderHandle);
   RegisterDailyArt();
   RegisterShownArt("UI/", "collectBox", [] { return GoldFramedPanel(Hex(0x24385E), Hex(0x0C1528)); }, 42, 8);
-  RegisterBackdropArt("UI/", "lobbyBg", LobbyBackground);
+  RegisterShownArt("UI/", "lobbyBg", [] { return LobbyBackground(1); });  // one pixel a unit, as the felt
   RegisterLazyArt("UI/", "topBar", TopBar, 48, 8);
   RegisterLazyArt("UI/", "profileFrame", ProfileFrame);
   RegisterLazyArt("UI/", "chipIcon", [] { return Coin(40); });
