@@ -67,8 +67,8 @@ Bitmap ModeCard(const std::string& title, Color top, Color bottom, const std::fu
   // The title's plaque, where the screen's title line would sit.
   p.round_rect(24, 15, W - 48, 46, 14, Solid(Color{0, 0, 0, 0.28f}));
   p.round_rect_stroke(24, 15, W - 48, 46, 14, 1.2f, Solid(Color{kGold.r, kGold.g, kGold.b, 0.55f}));
-  float size = 32;  // the three titles alike
-  while (size > 20 && p.text_width(title, size, true) > W - 76) size -= 1;
+  float size = 34;  // the three titles alike, at the size of the screen's labels
+  while (size > 20 && p.text_width(title, size, true) > W - 64) size -= 1;
   Lettering(p, title, W / 2, 38.5f, size, GoldGradient(38.5f - size * 0.42f, 38.5f + size * 0.42f), Hex(0x2A1804),
             2.6f, 2.2f);
   Painter art(300, 380, k * kEmblemScale, &SharedFonts());
