@@ -81,7 +81,8 @@ void Renderer::note(float x, float y, float w, float h, bool backdrop_ok) {
     const int bx0 = std::max(c.x, static_cast<int>(x)), by0 = std::max(c.y, static_cast<int>(y));
     const int bx1 = std::min(c.x + c.w, static_cast<int>(x + w)),
               by1 = std::min(c.y + c.h, static_cast<int>(y + h));
-    if (backdrop_ok && cur_.img && bx1 > bx0 && by1 > by0 &&
+    // Not under a mask: the frame's reuse fills every gap of the cover with it.
+    if (backdrop_ok && masks_ == 0 && cur_.img && bx1 > bx0 && by1 > by0 &&
         10LL * (bx1 - bx0) * (by1 - by0) >= 9LL * c.w * c.h) {
       rec_bd_ = cur_;
       rec_dst_ = SDL_Rect{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
@@ -96,11 +97,13 @@ void Renderer::note(float x, float y, float w, float h, bool backdrop_ok) {
     rec_ok_ = false;
   }
   if (!rec_ok_) return;
-  // A pixel of margin: the software renderer rounds float rectangles its own way.
-  const int x0 = std::max(c.x, static_cast<int>(std::floor(x)) - 1);
-  const int y0 = std::max(c.y, static_cast<int>(std::floor(y)) - 1);
-  const int x1 = std::min(c.x + c.w, static_cast<int>(std::ceil(x + w)) + 1);
-  const int y1 = std::min(c.y + c.h, static_cast<int>(std::ceil(y + h)) + 1);
+  // A pixel of margin: the software renderer rounds float rectangles its own
+  // way. Within the clip in force: a mask's is inside the frame's.
+  const SDL_Rect& k = clip_;
+  const int x0 = std::max(k.x, static_cast<int>(std::floor(x)) - 1);
+  const int y0 = std::max(k.y, static_cast<int>(std::floor(y)) - 1);
+  const int x1 = std::min(k.x + k.w, static_cast<int>(std::ceil(x + w)) + 1);
+  const int y1 = std::min(k.y + k.h, static_cast<int>(std::ceil(y + h)) + 1);
   if (x1 > x0 && y1 > y0) rec_rects_.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
 }
 

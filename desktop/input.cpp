@@ -1,82 +1,46 @@
 // Pointer and keyboard input; see input.h.
 #include "desktop/input.h"
 
-#include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <vector>
 
 #include "desktop/renderer.h"
-#include "lobby/AlertUI.h"
+#include "kit/KeyFocus.h"
+#include "kit/ScreenKit.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "table/CardCell.h"
 
 namespace eng::desktop {
 namespace {
-
-constexpr uint32_t kSecondDigitMs = 1200;
-constexpr Vec2 kNowhere{0, -100000};  // a release here clicks nothing
 
 Vec2 Centre(const Node* n) {
   const Vec3 w = n->world_position();
   return {w.x, w.y};
 }
 
-bool Shown(const Node* n) {
-  if (!n->active_in_hierarchy() || !n->takes_pointer_in_hierarchy()) return false;
-  const Vec3 s = n->world_scale();
-  return std::fabs(s.x) > 0.01f && std::fabs(s.y) > 0.01f && n->effective_opacity() > 0.05f;
+bool Repeats(SDL_Keycode k) {
+  return k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_TAB;
 }
 
-// The button a tap on n's centre would click.
-Button* ButtonUnder(Vec2 p) {
-  for (Node* n = Engine::get().hit_test(p); n; n = n->parent())
-    if (Button* b = n->get<Button>()) return b;
+// The name a screen's on_key hears for a key, or null.
+const char* ScreenKeyName(SDL_Keycode k) {
+  static constexpr struct {
+    SDL_Keycode key;
+    const char* name;
+  } kNames[] = {{SDLK_LEFT, kit::keys::kLeft}, {SDLK_RIGHT, kit::keys::kRight}, {SDLK_UP, kit::keys::kUp},
+                {SDLK_DOWN, kit::keys::kDown}, {SDLK_HOME, kit::keys::kHome},   {SDLK_END, kit::keys::kEnd},
+                {SDLK_s, kit::keys::kScore}};
+  for (const auto& n : kNames)
+    if (n.key == k) return n.name;
+  if (k >= SDLK_0 && k <= SDLK_9) return kit::keys::DigitName(k - SDLK_0);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return kit::keys::DigitName(k - SDLK_KP_1 + 1);
+  if (k == SDLK_KP_0) return kit::keys::DigitName(0);
   return nullptr;
 }
 
-bool Reachable(Node* n) {
-  if (!n || !Shown(n)) return false;
-  Button* b = n->get<Button>();
-  return b && b->interactable && ButtonUnder(Centre(n)) == b;
-}
-
-Node* BidButton(int value) {
-  Node* scene = Engine::get().scene();
-  Node* layer = scene ? scene->find("Play/BidLayer") : nullptr;
-  if (!layer || !layer->active_in_hierarchy() || layer->local_scale.x < 0.5f) return nullptr;
-  Node* b = layer->find("BidPanel/Bid" + std::to_string(value));
-  return Reachable(b) ? b : nullptr;
-}
-
-void CollectButtons(Node* n, std::vector<Node*>& out) {
-  if (!n->active_self() || n->destroyed()) return;
-  if (n->raycast && n->get<Button>() && !n->get<CardCell>() && Reachable(n)) out.push_back(n);
-  for (size_t i = 0; i < n->child_count(); ++i) CollectButtons(n->child(i), out);
-}
-
-// On an alert, the button that declines (what the back key answers): the
-// first Enter must not land on "Leave".
-bool IsDecline(Node* b) {
-  for (Node* n = b->parent(); n; n = n->parent())
-    if (AlertUI* a = n->get<AlertUI>()) {
-      for (int i = 0; i < AlertUI::kButtonCount; ++i)
-        if (a->ButtonObjs[i] == b) {
-          const std::string code = AlertUI::ButtonCode(i);
-          return code == "no" || code == "gcancel";
-        }
-      return false;
-    }
-  return false;
-}
-
-bool IsCornerButton(const Node* n) {
-  const std::string& nm = n->name();
-  return nm == "BackBtn" || nm == "ScoreBtn" || nm == "SettingBtn";
-}
-
-bool Repeats(SDL_Keycode k) {
-  return k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN || k == SDLK_TAB;
+Slider* SliderOf(Node* n) {
+  return n ? n->get<Slider>() : nullptr;
 }
 
 }  // namespace
@@ -84,12 +48,21 @@ bool Repeats(SDL_Keycode k) {
 Input::Input(std::function<Vec2(float, float)> to_canvas, std::function<Vec2()> window_size)
     : to_canvas_(std::move(to_canvas)), window_size_(std::move(window_size)) {}
 
+kit::KeyFocus& Input::keys() const {
+  kit::KeyFocus* f = kit::ActiveKeyFocus();
+  return f ? *f : own_;
+}
+
+void Input::pointer_pressed() {
+  keys().focused = nullptr;  // the ring stays off while the pointer plays
+}
+
 bool Input::handle(const SDL_Event& e) {
   Engine& eng = Engine::get();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      focus_ = nullptr;
+      pointer_pressed();
       eng.pointer_down(to_canvas_(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
       return true;
     case SDL_MOUSEMOTION:
@@ -100,6 +73,11 @@ bool Input::handle(const SDL_Event& e) {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
       eng.pointer_up(to_canvas_(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), 0);
       return true;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+      const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      return wheel(to_canvas_(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)), notches);
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -108,7 +86,7 @@ bool Input::handle(const SDL_Event& e) {
         if (finger_down_) return false;  // one finger plays; others are ignored
         finger_down_ = true;
         finger_ = f.fingerId;
-        focus_ = nullptr;
+        pointer_pressed();
       } else if (!finger_down_ || f.fingerId != finger_) {
         return false;
       }
@@ -133,161 +111,100 @@ bool Input::handle(const SDL_Event& e) {
 }
 
 bool Input::key(SDL_Keycode k, bool shift) {
-  Engine& eng = Engine::get();
+  kit::KeyFocus& f = keys();
   switch (k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-      eng.back_key();
-      return true;
-    case SDLK_LEFT:
-      move_raise(-1);
-      return true;
-    case SDLK_RIGHT:
-      move_raise(+1);
-      return true;
-    case SDLK_HOME:
-      move_raise(-13);
-      return true;
-    case SDLK_END:
-      move_raise(+13);
+      kit::BackKey();
       return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:
-      activate();
-      return true;
-    case SDLK_UP:
-      step_bid(+1);
-      return true;
-    case SDLK_DOWN:
-      step_bid(-1);
+      activate(f);
       return true;
     case SDLK_TAB:
-      cycle_focus(shift ? -1 : +1);
+      cycle_focus(f, shift ? -1 : +1);
       return true;
-    case SDLK_s: {
-      Node* scene = eng.scene();
-      Node* b = scene ? scene->find("Play/ScoreBtn") : nullptr;
-      if (Reachable(b)) eng.tap(b);
-      return true;
-    }
     default:
       break;
   }
-  int digit = -1;
-  if (k >= SDLK_0 && k <= SDLK_9) digit = k - SDLK_0;
-  else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) digit = k - SDLK_KP_1 + 1;
-  else if (k == SDLK_KP_0) digit = 0;
-  if (digit < 0) return false;
-  const uint32_t t = SDL_GetTicks();
-  int value = digit;
-  if (last_digit_ == 1 && digit <= 3 && t - last_digit_ms_ <= kSecondDigitMs) value = 10 + digit;
-  last_digit_ = value == digit ? digit : -1;
-  last_digit_ms_ = t;
-  choose_bid(value);
+  const char* name = ScreenKeyName(k);
+  if (!name) return false;
+  screen_key(f, name);
   return true;
 }
 
-std::vector<Node*> Input::ReachableButtons() {
-  std::vector<Node*> out;
-  if (Node* scene = Engine::get().scene()) CollectButtons(scene, out);
-  return out;
-}
-
-std::vector<Node*> Input::HandCards() {
-  std::vector<Node*> out;
-  Node* scene = Engine::get().scene();
-  Node* hand = scene ? scene->find("Play/Hand") : nullptr;
-  if (!hand || !hand->active_in_hierarchy()) return out;
-  for (size_t i = 0; i < hand->child_count(); ++i) {
-    Node* c = hand->child(i);
-    if (c->active_self() && !c->destroyed() && c->get<CardCell>()) out.push_back(c);
+bool Input::screen_key(kit::KeyFocus& f, const char* name) {
+  if (f.on_key) {
+    auto on_key = f.on_key;  // a copy: the handler may close the screen that holds it
+    if (on_key(name)) return true;
   }
-  std::stable_sort(out.begin(), out.end(), [](Node* a, Node* b) { return a->world_position().x < b->world_position().x; });
-  return out;
-}
-
-int Input::RaisedCard(const std::vector<Node*>& cards) {
-  for (size_t i = 0; i < cards.size(); ++i)
-    if (CardCell* c = cards[i]->get<CardCell>(); c && c->isCardUp) return static_cast<int>(i);
-  return -1;
-}
-
-void Input::move_raise(int dir) {
-  std::vector<Node*> cards = HandCards();
-  if (cards.empty()) return;
-  focus_ = nullptr;
-  const int n = static_cast<int>(cards.size());
-  int i = RaisedCard(cards);
-  int next = i < 0 ? (dir > 0 ? 0 : n - 1) : std::clamp(i + dir, 0, n - 1);
-  if (next == i) return;
-  // A press on the card is the pointer entering it; released nowhere, nothing clicks.
-  Engine& eng = Engine::get();
-  eng.pointer_down(Centre(cards[next]), kKeyPointer);
-  eng.pointer_up(kNowhere, kKeyPointer);
-}
-
-void Input::activate() {
-  Engine& eng = Engine::get();
-  if (Node* f = focus()) {
-    eng.tap(f);
-    return;
+  // A ringed slider steps with Left and Right.
+  const bool left = std::strcmp(name, kit::keys::kLeft) == 0, right = std::strcmp(name, kit::keys::kRight) == 0;
+  if (Slider* s = SliderOf(kit::RingOn(&f)); s && (left || right)) {
+    kit::StepSlider(s, left ? -1 : +1);
+    return true;
   }
-  std::vector<Node*> cards = HandCards();
-  if (int i = RaisedCard(cards); i >= 0) {
-    Node* card = cards[i];
-    Weak<Node> w = card;
-    eng.tap(card);  // two clicks at the same moment: the double click that plays it
-    if (w) eng.tap(w.get());
-    return;
-  }
-  const std::vector<Node*> buttons = ReachableButtons();
-  for (Node* b : buttons)
-    if (IsDecline(b)) {
-      focus_ = b;
-      return;
+  return false;
+}
+
+bool Input::wheel(Vec2 at, float notches) {
+  if (notches == 0) return false;
+  for (Node* n = Engine::get().hit_test(at); n; n = n->parent()) {
+    if (Slider* s = n->get<Slider>()) {
+      kit::StepSlider(s, notches > 0 ? 1 : -1);
+      return true;
     }
-  for (Node* b : buttons)
-    if (!IsCornerButton(b)) {
-      focus_ = b;
-      return;
+    if (auto* list = n->get<kit::ScrollView>()) {
+      list->scroll_by(-notches * kWheelStep);  // away from the user: the rows above come into view
+      return true;
     }
+  }
+  return false;
 }
 
-void Input::choose_bid(int value) {
-  if (Node* b = BidButton(value)) focus_ = b;
-}
-
-void Input::step_bid(int dir) {
-  // Bids in order Nil, 1 .. 13; only those on offer.
-  std::vector<std::pair<int, Node*>> offer;
-  for (int v = 0; v <= 13; ++v)
-    if (Node* b = BidButton(v)) offer.push_back({v, b});
-  if (offer.empty()) return;
-  int at = -1;
-  for (size_t i = 0; i < offer.size(); ++i)
-    if (offer[i].second == focus_.get()) at = static_cast<int>(i);
-  int next = at < 0 ? (dir > 0 ? 0 : static_cast<int>(offer.size()) - 1)
-                    : std::clamp(at + dir, 0, static_cast<int>(offer.size()) - 1);
-  focus_ = offer[next].second;
-}
-
-void Input::cycle_focus(int dir) {
-  std::vector<Node*> buttons = ReachableButtons();
-  if (buttons.empty()) {
-    focus_ = nullptr;
+void Input::activate(kit::KeyFocus& f) {
+  Engine& eng = Engine::get();
+  if (Node* ring = f.focused.get(); kit::Pressable(ring)) {
+    eng.tap(ring);
     return;
   }
-  const int n = static_cast<int>(buttons.size());
+  if (f.on_key) {
+    auto on_key = f.on_key;
+    if (on_key(kit::keys::kEnter)) return;
+  }
+  if (Node* d = f.default_button.get(); kit::Pressable(d)) {
+    eng.tap(d);
+    return;
+  }
+  const std::vector<Node*> cycle = kit::FocusCycle(&f);
+  Node* lone = nullptr;
+  int pressable = 0;
+  for (Node* n : cycle)
+    if (kit::Pressable(n) && ++pressable == 1) lone = n;
+  if (pressable == 1) {
+    eng.tap(lone);  // the only thing to press on the screen: no ring first
+    return;
+  }
+  if (!cycle.empty()) f.focused = cycle.front();  // the first Enter shows where the ring is
+}
+
+void Input::cycle_focus(kit::KeyFocus& f, int dir) {
+  const std::vector<Node*> cycle = kit::FocusCycle(&f);
+  if (cycle.empty()) {
+    f.focused = nullptr;
+    return;
+  }
+  const int n = static_cast<int>(cycle.size());
+  const Node* at_node = kit::RingOn(&f);
   int at = -1;
   for (int i = 0; i < n; ++i)
-    if (buttons[i] == focus_.get()) at = i;
-  focus_ = buttons[at < 0 ? (dir > 0 ? 0 : n - 1) : ((at + dir) % n + n) % n];
+    if (cycle[i] == at_node) at = i;
+  f.focused = cycle[at < 0 ? (dir > 0 ? 0 : n - 1) : ((at + dir) % n + n) % n];
 }
 
 Node* Input::focus() const {
-  Node* f = focus_.get();
-  return Reachable(f) ? f : nullptr;
+  return kit::RingOn(&keys());
 }
 
 void Input::draw_focus(Renderer& r, double) {

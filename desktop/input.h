@@ -1,26 +1,25 @@
 // Input: SDL mouse and touch become the engine's pointer events in canvas
 // units (window point -> output pixel -> canvas, y up, origin in the middle);
-// Escape and the Android back key are the back key; and the keyboard plays a
-// whole table through the same pointer paths:
+// Escape and the Android back key are the back key; the keyboard goes to the
+// key focus the screen on top declares (kit/KeyFocus.h):
 //
-//   Left / Right     raise the previous / next card of the hand (a press on it: "enter")
-//   Home / End       raise the first / last card
-//   Enter / Space    press the focused button, else play the raised card (a double click)
-//   0..9, Up / Down  choose a bid on the bid panel ("1" then "0".."3" within 1.2 s: 10..13;
-//                    "0": Nil); Enter confirms
-//   S                open the scorecard
-//   Tab / Shift+Tab  cycle the focus through the screen's buttons
-//   Escape, AC Back  the back key
+//   Tab / Shift+Tab  cycle the ring through the screen's buttons and sliders
+//   Enter / Space    press the ringed button, else the screen's own Enter,
+//                    else its default button, else a lone pressable button
+//   Escape, AC Back  the screen's back action, else the engine's back key
+//   arrows, Home, End, 0..9, S   the screen's own keys; Left / Right then
+//                    step a ringed slider
+//   mouse wheel      moves the slider or the scrolling list under the pointer
 //
 // Synthetic mouse events that SDL makes from touches are dropped: the
-// touch itself is the pointer (one finger at a time).
+// touch itself is the pointer (one finger at a time). This file knows no
+// node of any screen.
 #pragma once
 #include <functional>
-#include <string>
-#include <vector>
 
 #include <SDL.h>
 
+#include "kit/KeyFocus.h"
 #include "platform/node.h"
 #include "platform/types.h"
 
@@ -38,33 +37,27 @@ class Input {
   bool handle(const SDL_Event& e);
   bool key(SDL_Keycode k, bool shift = false);
 
-  // The button the keyboard would press, if it is still on screen.
+  // The node the ring is on, if it is still on screen.
   Node* focus() const;
-  // Draws a ring around the focused button (an overlay of the renderer).
+  // Draws a ring around the focused node (an overlay of the renderer).
   void draw_focus(Renderer& r, double now);
 
-  // Buttons reachable by the pointer now, in tree order (Tab's cycle).
-  static std::vector<Node*> ReachableButtons();
-  // The hand's cards on screen, left to right, and the raised one (-1: none).
-  static std::vector<Node*> HandCards();
-  static int RaisedCard(const std::vector<Node*>& cards);
-
-  static constexpr int kKeyPointer = 7;  // pointer id of key presses
+  static constexpr float kWheelStep = 48;  // canvas units a notch scrolls a list
 
  private:
-  void move_raise(int dir);
-  void activate();
-  void choose_bid(int value);
-  void step_bid(int dir);
-  void cycle_focus(int dir);
+  // The screen's key focus, or this front end's own for a scene that declares none.
+  kit::KeyFocus& keys() const;
+  void activate(kit::KeyFocus& f);
+  void cycle_focus(kit::KeyFocus& f, int dir);
+  bool screen_key(kit::KeyFocus& f, const char* name);
+  bool wheel(Vec2 at, float notches);
+  void pointer_pressed();
 
   std::function<Vec2(float, float)> to_canvas_;
   std::function<Vec2()> window_size_;
-  Weak<Node> focus_;
+  mutable kit::KeyFocus own_;
   SDL_FingerID finger_ = 0;
   bool finger_down_ = false;
-  int last_digit_ = -1;
-  uint32_t last_digit_ms_ = 0;
 };
 
 }  // namespace eng::desktop

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include <fmt/format.h>
 
 #include "desktop/art.h"
 #include "desktop/fonts.h"
 #include "desktop/paint.h"
+#include "platform/drawn.h"
 #include "platform/files.h"
 
 namespace eng::desktop {
@@ -120,6 +122,8 @@ void Renderer::draw(Node* root, double now) {
   SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
                 static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
   SDL_RenderSetClipRect(sdl_, &clip);
+  clip_ = clip;
+  masks_ = 0;
   rec_ = window_ != nullptr;
   rec_ok_ = true;
   rec_draws_ = 0;
@@ -153,6 +157,45 @@ void Renderer::draw(Node* root, double now) {
   trim_caches();
 }
 
+namespace {
+
+bool HasMask(const Node& n) {
+  for (auto& c : n.components())
+    if (typeid(*c) == typeid(RectMask)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
+  // The node's rectangle in output pixels (its bounding box, should it be
+  // turned), edges at the nearest pixel boundary, within the clip in force.
+  const float hw = n.size.x / 2, hh = n.size.y / 2;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const float sx : {-hw, hw})
+    for (const float sy : {-hh, hh}) {
+      const float px = vp_.to_px_x(x.a * sx + x.c * sy + x.tx), py = vp_.to_px_y(x.b * sx + x.d * sy + x.ty);
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+  const SDL_Rect mask{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                      static_cast<int>(std::lround(x1) - std::lround(x0)),
+                      static_cast<int>(std::lround(y1) - std::lround(y0))};
+  SDL_Rect inside{};
+  if (!SDL_IntersectRect(&clip_, &mask, &inside)) return false;  // nothing of the subtree shows
+  *outer = clip_;
+  clip_ = inside;
+  ++masks_;
+  SDL_RenderSetClipRect(sdl_, &clip_);
+  return true;
+}
+
+void Renderer::pop_mask(const SDL_Rect& outer) {
+  clip_ = outer;
+  --masks_;
+  SDL_RenderSetClipRect(sdl_, &clip_);
+}
+
 void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   if (!n->active_self() || n->destroyed()) return;
   opacity *= n->opacity;
@@ -170,6 +213,10 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   x.d = p.b * m01 + p.d * m11;
   x.tx = p.a * px + p.c * py + p.tx;
   x.ty = p.b * px + p.d * py + p.ty;
+  // A masked node and its subtree draw within its rectangle (a scrolling list's rows).
+  SDL_Rect outer{};
+  const bool masked = HasMask(*n);
+  if (masked && !push_mask(*n, x, &outer)) return;
   for (auto& comp : n->components()) {
     Component* c = comp.get();
     if (auto* img = dynamic_cast<ImageView*>(c)) draw_image(*img, *n, x, opacity);
@@ -177,6 +224,7 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
     else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) draw_particles(*pe, *n, x, opacity);
   }
   for (size_t i = 0; i < n->child_count(); ++i) draw_node(n->child(i), x, opacity);
+  if (masked) pop_mask(outer);
 }
 
 SDL_Texture* Renderer::upload(const Bitmap& b, bool* opaque_out) {
@@ -764,79 +812,21 @@ float Renderer::text_width(const std::string& text, float font_size, bool bold) 
   return w / vp_.scale * (font_size * vp_.scale / px);
 }
 
-namespace {
-
-struct Hasher {
-  uint64_t h = 1469598103934665603ull;
-  void add(const void* p, size_t n) {
-    auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void put(const T& v) {
-    add(&v, sizeof v);
-  }
-};
-
-// The backdrop whose tint is hashed apart, and what the walk found of it.
-struct Apart {
-  const ImageView* img = nullptr;
-  bool found = false;
-  Color tint;
-};
-
-void HashNode(const Node* n, Hasher& h, Apart* apart) {
-  if (!n->active_self() || n->destroyed()) return;
-  h.put(n);
-  h.put(n->local_position);
-  h.put(n->local_scale);
-  h.put(n->rotation_z);
-  h.put(n->size);
-  h.put(n->opacity);
-  if (n->opacity <= 0.002f || n->local_scale.x == 0 || n->local_scale.y == 0) return;
-  for (auto& c : n->components()) {
-    if (auto* img = dynamic_cast<const ImageView*>(c.get())) {
-      h.put(img->sprite.get());
-      if (img->sprite) h.put(img->sprite->bitmap.get());
-      if (apart && img == apart->img) {
-        apart->found = true;
-        apart->tint = img->tint;
-      } else {
-        h.put(img->tint);
-      }
-      h.put(img->fill_amount);
-    } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
-      h.add(t->text.data(), t->text.size());
-      h.put(t->color);
-      h.put(t->font_size);
-      h.put(t->bold);
-      h.put(t->align);
-    } else if (auto* pe = dynamic_cast<const ParticleEmitter*>(c.get())) {
-      h.put(pe->emitted);
-      h.put(pe->plays);
-    }
-  }
-  for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h, apart);
-}
-
-}  // namespace
-
 uint64_t Renderer::Signature(Node* root) {
-  Hasher h;
-  if (root) HashNode(root, h, nullptr);
-  return h.h;
+  return DrawnSignature(root, nullptr, true);
 }
 
 uint64_t Renderer::signature(Node* root) {
-  Hasher h;
-  Apart apart;
+  DrawnApart apart;
   apart.img = shown_.bd.img;
-  if (root) HashNode(root, h, &apart);
+  const uint64_t rest = DrawnSignature(root, &apart, true);
   sig_.fresh = true;
   sig_.found = apart.found;
   sig_.img = apart.found ? apart.img : nullptr;
-  sig_.rest = h.h;
+  sig_.rest = rest;
   sig_.tint = apart.tint;
+  DrawnHasher h;
+  h.put(rest);
   h.put(apart.found);
   h.put(apart.tint);
   return h.h;

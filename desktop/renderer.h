@@ -2,7 +2,8 @@
 // inherited opacity, scale, z rotation, nine-sliced panels), text through
 // SDL2_ttf with <color=NAME> runs, and sparkle particles simulated here from
 // the emitters' counts. Draw order is tree order (a node's image, its text,
-// its particles, then its children). The same class draws into a window or
+// its particles, then its children). A node with a RectMask clips itself
+// and its subtree to its rectangle; nested masks intersect. The same class draws into a window or
 // into an off-screen software surface for screenshots.
 //
 // The 1280x720 canvas (origin in the middle, y up) is fitted into the output
@@ -128,6 +129,10 @@ class Renderer {
   };
 
   void draw_node(Node* n, const Xf& parent, float opacity);
+  // Narrows the clip to a RectMask node's rectangle (outer: the clip before);
+  // false when nothing of it is inside the clip in force.
+  bool push_mask(const Node& n, const Xf& x, SDL_Rect* outer);
+  void pop_mask(const SDL_Rect& outer);
   void draw_image(const ImageView& img, const Node& n, const Xf& xf, float opacity) {
     draw_image(img, n, xf, opacity, img.tint);
   }
@@ -239,6 +244,8 @@ class Renderer {
   Tex* probe_tex_ = nullptr;
   SDL_Rect probe_dst_{};
 
+  SDL_Rect clip_{};  // the clip in force: the canvas within its bars, narrowed by masks
+  int masks_ = 0;    // masks the draw is inside of
   SDL_Renderer* sdl_;
   FontCache* fonts_;
   Viewport vp_;

@@ -14,6 +14,7 @@
 
 #include "game/HeadlessHooks.h"
 #include "headless/runner_internal.h"
+#include "kit/KeyFocus.h"
 #include "platform/clock.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -305,7 +306,7 @@ bool Harness::drag(std::string_view path) {
   return n;
 }
 void Harness::back_key() {
-  Engine::get().back_key();
+  kit::BackKey();  // as the window's Escape: the screen's declared back first
 }
 
 bool Harness::type(std::string_view path, const std::string& text) {

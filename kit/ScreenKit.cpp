@@ -29,7 +29,7 @@ class SliderTrack : public eng::Behaviour {
     const float half = n->size.x / 2;
     if (half <= 0) return true;
     const float t = std::clamp((n->to_local(p).x + half) / (2 * half), 0.f, 1.f);
-    slider->set_value(slider->min + t * (slider->max - slider->min));
+    SetSliderValue(slider, slider->min + t * (slider->max - slider->min));
     return true;
   }
 };
@@ -120,6 +120,30 @@ void SyncSlider(const SliderParts& p) {
   const float t = span > 0 ? std::clamp((p.slider->value() - p.slider->min) / span, 0.f, 1.f) : 0.f;
   if (p.fill) p.fill->fill_amount = t;
   if (p.handle) p.handle->local_position.x = -p.track->size.x / 2 + t * p.track->size.x;
+}
+
+SliderParts PartsOf(eng::Slider* slider) {
+  SliderParts p;
+  if (!slider) return p;
+  Node* root = slider->node();
+  p.slider = slider;
+  p.track = root->find("Track");
+  if (Node* fill = root->find("Track/Fill")) p.fill = fill->get<eng::ImageView>();
+  p.handle = root->find("Handle");
+  return p;
+}
+
+void SetSliderValue(eng::Slider* slider, float value) {
+  if (!slider) return;
+  eng::Weak<eng::Slider> alive = slider;
+  slider->set_value(value);
+  if (alive) SyncSlider(PartsOf(slider));  // the change event may have closed the slider's screen
+}
+
+void StepSlider(eng::Slider* slider, int steps) {
+  if (!slider) return;
+  const float step = slider->whole_numbers ? 1.f : (slider->max - slider->min) / 10;
+  SetSliderValue(slider, slider->value() + step * static_cast<float>(steps));
 }
 
 ScrollList MakeScrollList(Node* parent, std::string_view name, Vec3 pos, Vec2 size) {

@@ -61,9 +61,16 @@ struct SliderParts {
 };
 SliderParts MakeSlider(Node* parent, std::string_view name, Vec3 pos, Vec2 size, float min, float max,
                        bool whole_numbers);
-// Moves the fill and the handle to the slider's value (MakeSlider's parts
-// do this on every change; call it after setting min/max by hand).
+// Moves the fill and the handle to the slider's value (the kit's own
+// changes do it: the track's drags, SetSliderValue; call it after setting
+// the value, min or max by hand).
 void SyncSlider(const SliderParts& parts);
+// The parts of a slider MakeSlider made, found from its Slider.
+SliderParts PartsOf(eng::Slider* slider);
+// Sets the value as a drag would (the change event fires) and moves the parts along.
+void SetSliderValue(eng::Slider* slider, float value);
+// Steps the value: by 1 with whole numbers, else by a tenth of the range (keys, the mouse wheel).
+void StepSlider(eng::Slider* slider, int steps);
 
 // A vertical scrolling list: Viewport (clips its children: RectMask; takes
 // drags and the mouse wheel) holding Content, whose children are the rows,

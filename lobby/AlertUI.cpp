@@ -2,6 +2,8 @@
 // closing animation, and the standard popup animation other popups share.
 #include "lobby/AlertUI.h"
 
+#include "kit/KeyFocus.h"
+#include "kit/ScreenKit.h"
 #include "lobby/Preloader.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
@@ -38,6 +40,15 @@ constexpr ButtonLook kLooks[AlertUI::kButtonCount] = {{"OK", 0},         {"Leave
                                                       {"Free Chips", 0}, {"", 0},         {"Sign In", -130},
                                                       {"Not Now", 130},  {"", 0},         {"", 0}};
 
+// The button that leaves looks apart from the one that stays: the art's red
+// button, or while the art has none, the green one tinted to a deep red.
+void LooksLikeLeaving(eng::Node* button) {
+  auto* img = button->get<eng::ImageView>();
+  if (!img) return;
+  if (eng::SpritePtr red = eng::Resources::find("UI/", "buttonRed")) img->sprite = red;
+  else img->tint = eng::Color::rgba8(255, 70, 60);
+}
+
 }  // namespace
 
 const char* AlertUI::ButtonCode(int position) {
@@ -64,6 +75,21 @@ void AlertUI::Init(const std::string& _title, const std::string& _msg) {
 void AlertUI::ShowButton(int position, bool show) {
   if (position >= 0 && position < kButtonCount && ButtonObjs[position])
     ButtonObjs[position]->set_active(show);
+  DeclareKeys();
+}
+
+void AlertUI::DeclareKeys() {
+  auto* keys = node()->get<kit::KeyFocus>();
+  if (!keys) keys = node()->add<kit::KeyFocus>();
+  // Where the buttons leave or stay, Enter starts on the one that keeps the
+  // player where they are: stay at the table, not now for the sign-in. A
+  // lone button is pressed by Enter at once; the back key answers "no".
+  keys->default_button = nullptr;
+  for (int stay : {kStayPosition, kNotNowPosition})
+    if (ButtonObjs[stay] && ButtonObjs[stay]->active_self()) {
+      keys->default_button = ButtonObjs[stay];
+      break;
+    }
 }
 
 void AlertUI::OnAlertBtnClick(const std::string& str) {
@@ -118,51 +144,27 @@ void AlertUI::onCloseScreen() {
 }
 
 eng::Node* BuildAlertPrefab(eng::Node* parent) {
-  eng::Node* root = parent->create_child("Alert");
-  root->size = {eng::kCanvasWidth, eng::kCanvasHeight};
+  eng::Node* root = kit::Box(parent, "Alert", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   root->opacity = 0;
-  eng::Node* dim = root->create_child("Dim");
-  dim->size = root->size;
+  eng::Node* dim = kit::Picture(root, "Dim", {0, 0, 0}, root->size, "white", {0, 0, 0, 0.55f})->node();
   dim->raycast = true;  // nothing under an alert takes a tap
-  auto* dimImg = dim->add<eng::ImageView>();
-  dimImg->sprite = eng::Resources::find("UI/", "white");
-  dimImg->tint = {0, 0, 0, 0.55f};
 
-  eng::Node* popup = root->create_child("Popup");
-  popup->size = {640, 340};
+  eng::Node* popup = kit::Picture(root, "Popup", {0, 0, 0}, {640, 340}, "alertPanel")->node();
   popup->local_scale = {0, 0, 0};
-  popup->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "alertPanel");
 
   AlertUI* ui = root->add<AlertUI>();
   ui->alertUI = root;
   ui->Popup = popup;
-
-  eng::Node* title = popup->create_child("Title");
-  title->local_position = {0, 120, 0};
-  title->size = {560, 50};
-  ui->Title = title->add<eng::Text>();
-  ui->Title->font_size = 34;
-  ui->Title->bold = true;
-  ui->Title->color = eng::Color::rgba8(255, 214, 92);
-
-  eng::Node* msg = popup->create_child("Msg");
-  msg->local_position = {0, 20, 0};
-  msg->size = {580, 130};
-  ui->Msg = msg->add<eng::Text>();
-  ui->Msg->font_size = 26;
+  ui->Title = kit::Label(popup, "Title", {0, 120, 0}, {560, 50}, "", 34, kit::kGold, true);
+  ui->Msg = kit::Label(popup, "Msg", {0, 20, 0}, {580, 130}, "", 26);
 
   for (int i = 0; i < AlertUI::kButtonCount; ++i) {
-    eng::Node* b = popup->create_child("Btn" + std::to_string(i));
-    b->local_position = {kLooks[i].x, -110, 0};
-    b->size = {220, 64};
-    b->raycast = true;
-    b->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "button");
-    auto* t = b->add<eng::Text>();
-    t->text = kLooks[i].label;
-    t->font_size = 26;
-    t->bold = true;
     const std::string code = AlertUI::ButtonCode(i);
-    b->add<eng::Button>()->on_click = [ui, code] { ui->OnAlertBtnClick(code); };
+    eng::Node* b = kit::LabelButton(popup, "Btn" + std::to_string(i), {kLooks[i].x, -110, 0}, {220, 64}, "button",
+                                    kLooks[i].label, 26, [ui, code] { ui->OnAlertBtnClick(code); })
+                       ->node();
+    if (!*kLooks[i].label) kit::AddLabel(b, "", 26, eng::Color::white(), true);  // every position has a label
+    if (i == AlertUI::kLeavePosition) LooksLikeLeaving(b);
     b->set_active(false);
     ui->ButtonObjs[i] = b;
   }

@@ -3,7 +3,9 @@
 // Button positions and the code each sends to OnAlertBtnClick:
 //   0 acknowledge "no"; 1 leave "leave"; 2 stay "no"; 3 get free chips "free";
 //   5 sign in "gsign"; 6 not now "gcancel"; 4, 7, 8 unused.
-// Buttons start hidden; a caller shows the ones it needs (ShowButton).
+// Buttons start hidden; a caller shows the ones it needs (ShowButton). The
+// leave button is drawn apart (red); on the keyboard, Enter starts on stay
+// ("no" at position 2) or not now ("gcancel") where those show.
 #pragma once
 #include <array>
 #include <functional>
@@ -17,6 +19,7 @@
 class AlertUI : public eng::Behaviour {
  public:
   static constexpr int kButtonCount = 9;
+  static constexpr int kLeavePosition = 1, kStayPosition = 2, kNotNowPosition = 6;
 
   eng::Node* alertUI = nullptr;  // root, faded
   eng::Node* Popup = nullptr;    // panel, scaled
@@ -26,6 +29,7 @@ class AlertUI : public eng::Behaviour {
 
   void Start() override;
   void Init(const std::string& _title, const std::string& _msg);
+  // Shows or hides a button; the alert's key focus follows (kit/KeyFocus.h).
   void ShowButton(int position, bool show = true);
   void OnAlertBtnClick(const std::string& str);
   void onCloseScreen();
@@ -37,6 +41,7 @@ class AlertUI : public eng::Behaviour {
 
  private:
   eng::Step OpenAnim();
+  void DeclareKeys();
   bool closing_ = false;
   bool leaving_ = false;
 };

@@ -112,10 +112,12 @@ void DailyWheel::Spin(float T, float A) {
 
 void DailyWheel::Update() {
   if (!spinning_) {
-    eng::Engine::get().update_again_at(eng::Engine::kNoUpdateDue);  // a wheel at rest needs no frames
+    eng::scheduler().wake_at_frame(eng::Engine::kNoUpdateDue);  // a wheel at rest needs no frames
     return;
   }
   SpinStep(false);
+  // The turn follows the curve frame by frame: the window wakes for each one.
+  if (spinning_) eng::scheduler().wake_at_frame(eng::Engine::get().clock().frame() + 1);
 }
 
 void DailyWheel::SpinStep(bool first) {

@@ -19,5 +19,5 @@ void PlayBtnCell::Update() {
   }
   // The positions move only in frames something else runs (a tween, input),
   // and every frame that runs calls this again.
-  eng::Engine::get().update_again_at(eng::Engine::kNoUpdateDue);
+  eng::scheduler().wake_at_frame(eng::Engine::kNoUpdateDue);
 }

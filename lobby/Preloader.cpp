@@ -5,10 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "kit/ScreenKit.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/scheduler.h"
-#include "platform/sprite.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ class TurningCoin : public eng::Behaviour {
     const double t = eng::Engine::get().now() - shownAt_;
     const float w = std::fabs(static_cast<float>(std::cos(t * kFlipsPerSecond * std::numbers::pi)));
     node()->local_scale = {std::max(w, 0.06f), 1, 1};
+    eng::scheduler().wake_at_frame(eng::Engine::get().clock().frame() + 1);  // it turns every frame
   }
 
  private:
@@ -52,27 +53,12 @@ void Preloader::PreloaderOnOff(bool isOn) {
 }
 
 eng::Node* BuildPreloader(eng::Node* parent) {
-  eng::Node* root = parent->create_child("Preloader");
-  root->size = {eng::kCanvasWidth, eng::kCanvasHeight};
-  eng::Node* overlay = root->create_child("Overlay");
-  overlay->size = root->size;
+  eng::Node* root = kit::Box(parent, "Preloader", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  eng::Node* overlay =
+      kit::Picture(root, "Overlay", {0, 0, 0}, root->size, "white", {0.02f, 0.03f, 0.05f, 0.78f})->node();
   overlay->raycast = true;  // a blocking overlay: nothing beneath takes a tap
-  auto* dim = overlay->add<eng::ImageView>();
-  dim->sprite = eng::Resources::find("UI/", "white");
-  dim->tint = {0.02f, 0.03f, 0.05f, 0.78f};
-  eng::Node* coin = overlay->create_child("Coin");
-  coin->local_position = {0, 16, 0};
-  coin->size = {72, 72};
-  coin->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "coin");
-  coin->add<TurningCoin>();
-  eng::Node* label = overlay->create_child("Text");
-  label->local_position = {0, -50, 0};
-  label->size = {400, 40};
-  auto* text = label->add<eng::Text>();
-  text->text = "Loading...";
-  text->font_size = 24;
-  text->bold = true;
-  text->color = eng::Color::rgba8(255, 214, 92);
+  kit::Picture(overlay, "Coin", {0, 16, 0}, {72, 72}, "coin")->node()->add<TurningCoin>();
+  kit::Label(overlay, "Text", {0, -50, 0}, {400, 40}, "Loading...", 24, kit::kGold, true);
   root->add<Preloader>();
   return root;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/components.h"
+#include "platform/drawn.h"
 #include "platform/engine_internal.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -62,8 +63,8 @@ struct Engine::Impl {
   std::vector<Registered> started_now;  // reused by each frame
   uint64_t next_seq = 0;
   bool dirty = true;
+  uint64_t drawn = 0;  // DrawnSignature of the tree at the last take_dirty
   uint64_t update_due = Engine::kNoUpdateDue;
-  bool update_asked = false;  // the running Update called update_again_at
 
   // The one pointer being tracked (touch semantics: a second finger is ignored).
   bool pressed = false;
@@ -325,10 +326,12 @@ void Engine::frame() {
       m.updaters.insert(at, r);
     }
   }
-  // An Update that changes what is shown says so with mark_dirty(): most frames
-  // of a waiting table run Updates that change nothing.
-  bool idle_update = false;
-  m.update_due = kNoUpdateDue;
+  // Most frames of a waiting table run Updates that change nothing: what
+  // they change is found by take_dirty's hash, and each says (through the
+  // scheduler) when it next has something to do.
+  bool idle_update = false, watcher = false;
+  uint64_t asked = kNoUpdateDue, ask = 0;
+  m.scheduler.take_frame_ask(ask);  // one made between frames is for no Update
   for (size_t i = 0, nu = m.updaters.size(); i < nu; ++i) {
     const Impl::Registered& r = m.updaters[i];
     if (!*r.alive) {
@@ -337,11 +340,13 @@ void Engine::frame() {
     }
     Behaviour* b = r.b;
     if (!b->enabled || !in_active_tree(b->node(), root)) continue;
-    m.update_asked = false;
     b->Update();
+    const bool said = m.scheduler.take_frame_ask(ask);
+    if (said) asked = std::min(asked, ask);
     if (*r.alive && !b->has_update) idle_update = true;
-    else if (!m.update_asked) m.update_due = kUpdatesPoll;
+    else if (!said) watcher = true;
   }
+  m.update_due = watcher ? kUpdatesPoll : asked;
   if (idle_update)
     std::erase_if(m.updaters, [](const Impl::Registered& r) { return !*r.alive || !r.b->has_update; });
 
@@ -363,11 +368,6 @@ void Engine::frame() {
     g_tree_changed = false;
     m.dirty = true;
   }
-}
-
-void Engine::update_again_at(uint64_t frame) {
-  impl_->update_asked = true;
-  if (impl_->update_due != kUpdatesPoll) impl_->update_due = std::min(impl_->update_due, frame);
 }
 
 uint64_t Engine::update_due_frame() const {
@@ -439,13 +439,13 @@ bool Engine::take_dirty() {
     g_tree_changed = false;
     m.dirty = true;
   }
-  const bool d = m.dirty;
+  // The hash is taken even after a mark, so the next call compares with what
+  // the window was told about last.
+  const uint64_t drawn = DrawnSignature(m.root.get());
+  const bool d = m.dirty || drawn != m.drawn;
   m.dirty = false;
+  m.drawn = drawn;
   return d;
-}
-
-void Engine::mark_dirty() {
-  impl_->dirty = true;
 }
 
 // ---- Input ----

@@ -54,17 +54,15 @@ class Engine {
   // event (delayed call, timed step or a tween end something may wait for; see
   // Tweens::next_stop), at most max_seconds, and run it.
   void step_to_next_event(double max_seconds);
-  // Something on screen changed since the last call (the front end draws only then).
-  // Input, posted answers, scheduled work, tweens, new behaviours and tree changes
-  // mark it themselves; an Update that changes what is shown calls mark_dirty().
+  // Something on screen changed since the last call (the window draws only
+  // then; headless runs and the simulator never ask). Input, posted answers,
+  // scheduled work, tweens, new behaviours and tree changes mark it as they
+  // happen; anything else a node draws (a text, a picture, a tint set from an
+  // Update) is seen by comparing a hash of the drawn tree with the last call's.
   bool take_dirty();
-  void mark_dirty();
-  // An Update with nothing to do before frame f says so (the earliest ask of
-  // the frame wins). One that does not say watches state each frame, and a
-  // window keeps waking for it.
-  void update_again_at(uint64_t frame);
-  // After a frame: the frame the Updates asked for, kUpdatesPoll when one
-  // watches state (or game code ran after the Updates), kNoUpdateDue when none.
+  // After a frame: the frame the Updates asked for (Scheduler::wake_at_frame),
+  // kUpdatesPoll when one watches state (or game code ran after the Updates),
+  // kNoUpdateDue when none.
   static constexpr uint64_t kUpdatesPoll = 0;
   static constexpr uint64_t kNoUpdateDue = UINT64_MAX;
   uint64_t update_due_frame() const;

@@ -434,6 +434,19 @@ double Scheduler::run_due(double now) {
   return due_before;
 }
 
+void Scheduler::wake_at_frame(uint64_t frame) {
+  frame_ask_ = frame_asked_ ? std::min(frame_ask_, frame) : frame;
+  frame_asked_ = true;
+}
+
+bool Scheduler::take_frame_ask(uint64_t& frame) {
+  if (!frame_asked_) return false;
+  frame = frame_ask_;
+  frame_asked_ = false;
+  frame_ask_ = UINT64_MAX;
+  return true;
+}
+
 double Scheduler::next_due() const {
   Impl& m = *const_cast<Scheduler*>(this)->impl();
   m.drop_stale_top();
@@ -453,6 +466,8 @@ void Scheduler::clear() {
   m.stale = 0;
   m.last_owned = nullptr;
   m.by_owner.clear();
+  frame_asked_ = false;
+  frame_ask_ = UINT64_MAX;
 }
 
 }  // namespace eng

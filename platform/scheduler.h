@@ -90,6 +90,15 @@ class Scheduler {
   // Time source for new items; without one, the time of the last run_due().
   void set_clock(const Clock* clock);
 
+  // Per-frame Updates: one with nothing to do before frame f says so from its
+  // Update (the earliest ask of the frame wins); one that does not say watches
+  // state every frame, and a window keeps waking for it (see
+  // Engine::update_due_frame). Drawing needs no ask: a change to what a node
+  // draws is seen by itself.
+  void wake_at_frame(uint64_t frame);
+  // Engine: the earliest frame asked for since the last take; false when none was.
+  bool take_frame_ask(uint64_t& frame);
+
   // Internal: resumption of a waiting step.
   void schedule_resume(std::coroutine_handle<Step::promise_type> h, double delay);
 
@@ -100,6 +109,8 @@ class Scheduler {
   const Impl* impl() const { return const_cast<Scheduler*>(this)->impl(); }
   Impl* make_impl();
   std::shared_ptr<Impl> impl_;
+  bool frame_asked_ = false;
+  uint64_t frame_ask_ = UINT64_MAX;
 };
 
 }  // namespace eng

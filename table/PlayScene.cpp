@@ -4,8 +4,11 @@
 #include "table/PlayScene.h"
 
 #include <string>
+#include <vector>
 
 #include "bidding/BidSelectUI.h"
+#include "kit/KeyFocus.h"
+#include "kit/ScreenKit.h"
 #include "lobby/AlertUI.h"
 #include "lobby/Preloader.h"
 #include "platform/components.h"
@@ -15,6 +18,7 @@
 #include "scoring/WinUI.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
+#include "table/PlayKeys.h"
 #include "table/PlayUI.h"
 
 using eng::Node;
@@ -37,85 +41,36 @@ eng::SpritePtr& CardBackSprite() {
   return back;
 }
 
-eng::SpritePtr UISprite(const char* name) {
-  return eng::Resources::find("UI/", name);
-}
-
-Node* MakeNode(Node* parent, const char* name, Vec3 pos, eng::Vec2 size) {
-  Node* n = parent->create_child(name);
-  n->local_position = pos;
-  n->size = size;
-  return n;
-}
-
-eng::ImageView* MakeImage(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const char* sprite,
-                          eng::Color tint = eng::Color::white()) {
-  Node* n = MakeNode(parent, name, pos, size);
-  auto* img = n->add<eng::ImageView>();
-  if (sprite) img->sprite = UISprite(sprite);
-  img->tint = tint;
-  return img;
-}
-
-eng::Text* AddText(Node* n, const std::string& text, float font, eng::Color color = eng::Color::white(),
-                   bool bold = false) {
-  auto* t = n->add<eng::Text>();
-  t->text = text;
-  t->font_size = font;
-  t->color = color;
-  t->bold = bold;
-  return t;
-}
-
-eng::Text* MakeText(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const std::string& text,
-                    float font, eng::Color color = eng::Color::white(), bool bold = false) {
-  return AddText(MakeNode(parent, name, pos, size), text, font, color, bold);
-}
-
-eng::Button* MakeButton(Node* parent, const char* name, Vec3 pos, eng::Vec2 size, const char* sprite,
-                        const std::string& label, float font, std::function<void()> on_click) {
-  eng::ImageView* img = MakeImage(parent, name, pos, size, sprite);
-  Node* n = img->node();
-  n->raycast = true;
-  if (!label.empty()) AddText(n, label, font, eng::Color::white(), true);
-  auto* b = n->add<eng::Button>();
-  b->on_click = std::move(on_click);
-  return b;
-}
-
-const eng::Color kGold = eng::Color::rgba8(255, 214, 92);
-const eng::Color kDark = eng::Color::rgba8(20, 24, 30);
-
 // --- Scorecard header and result list templates ---------------------------
 
 Node* BuildScoreProfile(Node* parent) {
-  Node* root = MakeNode(parent, "Profile", {0, 0, 0}, {860, 110});
+  Node* root = kit::Box(parent, "Profile", {0, 0, 0}, {860, 110});
   auto* cell = root->add<ScorecardProfileCell>();
   for (int s = 0; s < 4; ++s) {
     float x = -150 + 175.f * s;
     std::string pic = "Pic" + std::to_string(s), name = "Name" + std::to_string(s);
-    cell->userImg[s] = MakeImage(root, pic.c_str(), {x, 18, 0}, {60, 60}, nullptr);
-    cell->userNametxt[s] = MakeText(root, name.c_str(), {x, -34, 0}, {170, 30}, "", 20, kGold, true);
+    cell->userImg[s] = kit::Picture(root, pic, {x, 18, 0}, {60, 60}, nullptr);
+    cell->userNametxt[s] = kit::Label(root, name, {x, -34, 0}, {170, 30}, "", 20, kit::kGold, true);
   }
   return root;
 }
 
 Node* BuildWinList(Node* parent) {
-  Node* root = MakeNode(parent, "List", {0, 0, 0}, {820, 400});
+  Node* root = kit::Box(parent, "List", {0, 0, 0}, {820, 400});
   auto* cell = root->add<SoloWinCell>();
   for (int s = 0; s < 4; ++s) {
     std::string line = "Line" + std::to_string(s);
-    Node* l = MakeNode(root, line.c_str(), {0, 150 - 98.f * s, 0}, {800, 88});
-    cell->winGlowImg[s] = MakeImage(l, "Glow", {0, 0, 0}, {830, 96}, "glow", kGold);
+    Node* l = kit::Box(root, line, {0, 150 - 98.f * s, 0}, {800, 88});
+    cell->winGlowImg[s] = kit::Picture(l, "Glow", {0, 0, 0}, {830, 96}, "glow", kit::kGold);
     cell->winGlowImg[s]->node()->set_active(false);
-    MakeImage(l, "Bg", {0, 0, 0}, {800, 84}, "seatPanel");
-    Node* p = MakeNode(l, "Particles", {0, 0, 0}, {800, 84});
+    kit::Picture(l, "Bg", {0, 0, 0}, {800, 84}, "seatPanel");
+    Node* p = kit::Box(l, "Particles", {0, 0, 0}, {800, 84});
     cell->winParticles[s] = p->add<eng::ParticleEmitter>();
-    cell->winParticles[s]->color = kGold;
-    cell->profileImgs[s] = MakeImage(l, "Pic", {-340, 0, 0}, {68, 68}, nullptr);
-    cell->userNames[s] = MakeText(l, "Name", {-140, 0, 0}, {300, 40}, "", 26, eng::Color::white(), true);
-    cell->totalPoint[s] = MakeText(l, "Total", {90, 0, 0}, {160, 40}, "", 26, kGold);
-    cell->chips[s] = MakeText(l, "Chips", {290, 0, 0}, {200, 40}, "", 26);
+    cell->winParticles[s]->color = kit::kGold;
+    cell->profileImgs[s] = kit::Picture(l, "Pic", {-340, 0, 0}, {68, 68}, nullptr);
+    cell->userNames[s] = kit::Label(l, "Name", {-140, 0, 0}, {300, 40}, "", 26, eng::Color::white(), true);
+    cell->totalPoint[s] = kit::Label(l, "Total", {90, 0, 0}, {160, 40}, "", 26, kit::kGold);
+    cell->chips[s] = kit::Label(l, "Chips", {290, 0, 0}, {200, 40}, "", 26);
   }
   return root;
 }
@@ -193,30 +148,30 @@ Node* MakeCardView(Node* parent) {
 // --- The screen ------------------------------------------------------------
 
 void BuildPlayScene(Node* scene_root) {
-  CardBackSprite() = UISprite("cardBack");
+  CardBackSprite() = kit::UISprite("cardBack");
 
-  Node* play = MakeNode(scene_root, "Play", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* play = kit::Box(scene_root, "Play", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
 
   // Table surface.
-  eng::ImageView* felt = MakeImage(play, "Table", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "felt");
+  eng::ImageView* felt = kit::Picture(play, "Table", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "felt");
 
   Node* trump =
-      MakeImage(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump", eng::Color{1, 1, 1, 0.35f})->node();
+      kit::Picture(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump", eng::Color{1, 1, 1, 0.35f})->node();
 
   // Pot.
-  Node* pot = MakeImage(play, "Pot", kPotPos, {190, 46}, "panel", eng::Color{1, 1, 1, 0.9f})->node();
-  MakeImage(pot, "Coin", {-70, 0, 0}, {34, 34}, "coin");
-  eng::Text* potValue = MakeText(pot, "Value", {14, 0, 0}, {150, 40}, "0", 24, kGold, true);
+  Node* pot = kit::Picture(play, "Pot", kPotPos, {190, 46}, "panel", eng::Color{1, 1, 1, 0.9f})->node();
+  kit::Picture(pot, "Coin", {-70, 0, 0}, {34, 34}, "coin");
+  eng::Text* potValue = kit::Label(pot, "Value", {14, 0, 0}, {150, 40}, "0", 24, kit::kGold, true);
 
   // Deck.
-  Node* deck = MakeNode(play, "Deck", {0, 0, 0}, kCardSize);
+  Node* deck = kit::Box(play, "Deck", {0, 0, 0}, kCardSize);
   std::array<Node*, 3> piles{};
   for (int i = 0; i < 3; ++i) {
     std::string nm = "Pile" + std::to_string(i);
-    piles[i] = MakeImage(deck, nm.c_str(), {-6.f + 3 * i, 6.f - 3 * i, 0}, kCardSize, "cardBack")->node();
+    piles[i] = kit::Picture(deck, nm, {-6.f + 3 * i, 6.f - 3 * i, 0}, kCardSize, "cardBack")->node();
     piles[i]->set_active(false);
   }
-  Node* deckTop = MakeImage(deck, "Top", {3, -3, 0}, kCardSize, "cardBack")->node();
+  Node* deckTop = kit::Picture(deck, "Top", {3, -3, 0}, kCardSize, "cardBack")->node();
   deckTop->local_scale = {0, 0, 0};
 
   // Seats.
@@ -225,69 +180,69 @@ void BuildPlayScene(Node* scene_root) {
   std::array<Node*, 4> seats{};
   for (int s = 0; s < 4; ++s) {
     std::string nm = "Seat" + std::to_string(s);
-    Node* seat = MakeNode(play, nm.c_str(), kSeatPos[s], {220, 92});
+    Node* seat = kit::Box(play, nm, kSeatPos[s], {220, 92});
     seats[s] = seat;
-    glow[s] = MakeImage(seat, "Glow", {0, 0, 0}, {252, 124}, "glow", kGold);
+    glow[s] = kit::Picture(seat, "Glow", {0, 0, 0}, {252, 124}, "glow", kit::kGold);
     glow[s]->node()->set_active(false);
-    MakeImage(seat, "Bg", {0, 0, 0}, {220, 92}, "seatPanel");
-    pic[s] = MakeImage(seat, "Pic", {-68, 0, 0}, {72, 72}, nullptr);
-    nameTxt[s] = MakeText(seat, "Name", {38, 24, 0}, {136, 28}, "", 20, eng::Color::white(), true);
-    chipTxt[s] = MakeText(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kGold);
+    kit::Picture(seat, "Bg", {0, 0, 0}, {220, 92}, "seatPanel");
+    pic[s] = kit::Picture(seat, "Pic", {-68, 0, 0}, {72, 72}, nullptr);
+    nameTxt[s] = kit::Label(seat, "Name", {38, 24, 0}, {136, 28}, "", 20, eng::Color::white(), true);
+    chipTxt[s] = kit::Label(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kit::kGold);
     bidTxt[s] =
-        MakeText(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
+        kit::Label(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
     // On the panel's top corner, clear of the name's letters, and inside the
     // screen for the seats at its edges.
-    dealerTag[s] = MakeImage(seat, "Dealer", {102, 50, 0}, {34, 34}, "dealer");
+    dealerTag[s] = kit::Picture(seat, "Dealer", {102, 50, 0}, {34, 34}, "dealer");
     dealerTag[s]->node()->local_scale = {0, 0, 0};
   }
 
   // Card containers: at the origin, unscaled, so local units are canvas units.
-  Node* tricks = MakeNode(play, "Tricks", {0, 0, 0}, {0, 0});
-  Node* hand = MakeNode(play, "Hand", {0, 0, 0}, {0, 0});
-  Node* flying = MakeNode(play, "Flying", {0, 0, 0}, {0, 0});
+  Node* tricks = kit::Box(play, "Tricks", {0, 0, 0}, {0, 0});
+  Node* hand = kit::Box(play, "Hand", {0, 0, 0}, {0, 0});
+  Node* flying = kit::Box(play, "Flying", {0, 0, 0}, {0, 0});
 
   // Corner buttons and the round counter.
   PlayUI* ui = play->add<PlayUI>();
   DistributUI* dist = play->add<DistributUI>();
-  MakeButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
-  });
-  MakeButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score");
-  });
-  MakeButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0, [] {
-    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting");
-  });
+  Node* backBtn = kit::LabelButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
+                    if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
+                  })->node();
+  Node* scoreBtn = kit::LabelButton(play, "ScoreBtn", {-520, 315, 0}, {64, 64}, "iconScore", "", 0, [] {
+                     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("score");
+                   })->node();
+  Node* settingBtn = kit::LabelButton(play, "SettingBtn", {-445, 315, 0}, {64, 64}, "iconSetting", "", 0, [] {
+                       if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("setting");
+                     })->node();
   eng::Text* roundTxt =
-      MakeText(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
+      kit::Label(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
 
   // Start banner.
-  Node* banner = MakeImage(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
+  Node* banner = kit::Picture(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
   banner->local_scale = {1, 0, 1};
   // Kept to the ribbon's body, clear of its folded ends.
-  eng::Text* bannerTxt = MakeText(banner, "Text", {0, 3, 0}, {430, 60}, "", 28, eng::Color::white(), true);
+  eng::Text* bannerTxt = kit::Label(banner, "Text", {0, 3, 0}, {430, 60}, "", 28, eng::Color::white(), true);
 
   // Bid bubbles.
   std::array<Node*, 4> bubbles{};
   std::array<eng::Text*, 4> bubbleTxt{};
   for (int s = 0; s < 4; ++s) {
     std::string nm = "Bubble" + std::to_string(s);
-    bubbles[s] = MakeImage(play, nm.c_str(), kBubblePos[s], {150, 56}, "bubble")->node();
+    bubbles[s] = kit::Picture(play, nm, kBubblePos[s], {150, 56}, "bubble")->node();
     bubbles[s]->local_scale = {0, 0, 0};
-    bubbleTxt[s] = MakeText(bubbles[s], "Text", {0, 2, 0}, {140, 44}, "", 24, kDark, true);
+    bubbleTxt[s] = kit::Label(bubbles[s], "Text", {0, 2, 0}, {140, 44}, "", 24, kit::kDark, true);
   }
 
   // Bid panel: Bid1..Bid13 then Bid0, two rows of seven.
-  Node* bidLayer = MakeNode(play, "BidLayer", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* bidLayer = kit::Box(play, "BidLayer", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   bidLayer->local_scale = {0, 0, 0};
   BidSelectUI* bid = bidLayer->add<BidSelectUI>();
-  Node* bidPanel = MakeImage(bidLayer, "BidPanel", {850, -20, 0}, {820, 270}, "bidPanel")->node();
-  MakeText(bidPanel, "Title", {0, 100, 0}, {600, 40}, "Select your bid", 28, eng::Color::white(), true);
+  Node* bidPanel = kit::Picture(bidLayer, "BidPanel", {850, -20, 0}, {820, 270}, "bidPanel")->node();
+  kit::Label(bidPanel, "Title", {0, 100, 0}, {600, 40}, "Select your bid", 28, eng::Color::white(), true);
   for (int i = 0; i < 14; ++i) {
     int value = i < 13 ? i + 1 : 0;
     std::string nm = "Bid" + std::to_string(value);
     float x = -330 + 110.f * (i % 7), y = i < 7 ? 28.f : -72.f;
-    eng::Button* b = MakeButton(bidPanel, nm.c_str(), {x, y, 0}, {96, 80}, "buttonRound",
+    eng::Button* b = kit::LabelButton(bidPanel, nm, {x, y, 0}, {96, 80}, "buttonRound",
                                 value == 0 ? "Nil" : std::to_string(value), 30, [value] {
                                   if (BidSelectUI::Inst) BidSelectUI::Inst->onBidSelectionClick(value);
                                 });
@@ -301,43 +256,44 @@ void BuildPlayScene(Node* scene_root) {
   bid->_rectTrans = bidLayer;
 
   // Scorecard.
-  Node* score = MakeNode(play, "Scorecard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* score = kit::Box(play, "Scorecard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   score->local_scale = {0, 0, 0};
   ScoreUI* sc = score->add<ScoreUI>();
-  Node* canvas = MakeNode(score, "Canvas", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* canvas = kit::Box(score, "Canvas", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   canvas->opacity = 0;
   canvas->blocks_pointer = false;
-  Node* dim = MakeImage(canvas, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
+  Node* dim = kit::Picture(canvas, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
                         eng::Color{0, 0, 0, 0.6f})
                   ->node();
   dim->raycast = true;  // the open card keeps taps off the table
-  MakeImage(canvas, "Panel", {0, 0, 0}, {920, 580}, "scorePanel");
-  MakeText(canvas, "Title", {0, 252, 0}, {400, 44}, "Scorecard", 32, kGold, true);
-  Node* header = MakeNode(canvas, "Header", {0, 172, 0}, {860, 110});
+  kit::Picture(canvas, "Panel", {0, 0, 0}, {920, 580}, "scorePanel");
+  kit::Label(canvas, "Title", {0, 252, 0}, {400, 44}, "Scorecard", 32, kit::kGold, true);
+  Node* header = kit::Box(canvas, "Header", {0, 172, 0}, {860, 110});
   for (int r = 0; r < 6; ++r) {
     std::string nm = "Row" + std::to_string(r);
-    Node* row = MakeNode(canvas, nm.c_str(), {0, 92 - 50.f * r - (r == 5 ? 14.f : 0.f), 0}, {860, 46});
-    if (r == 5) MakeImage(row, "Line", {0, 26, 0}, {840, 2}, "white", kGold);
+    Node* row = kit::Box(canvas, nm, {0, 92 - 50.f * r - (r == 5 ? 14.f : 0.f), 0}, {860, 46});
+    if (r == 5) kit::Picture(row, "Line", {0, 26, 0}, {840, 2}, "white", kit::kGold);
     auto* cell = row->add<SoloPointCell>();
     for (int k = 0; k < 5; ++k) {
       std::string t = "T" + std::to_string(k);
       float x = k == 0 ? -350.f : -150 + 175.f * (k - 1);
-      cell->playertxt[k] = MakeText(row, t.c_str(), {x, 0, 0}, {k == 0 ? 150.f : 170.f, 40}, "", 22,
-                                    k == 0 ? kGold : eng::Color::white(), k == 0 || r == 5);
+      cell->playertxt[k] = kit::Label(row, t, {x, 0, 0}, {k == 0 ? 150.f : 170.f, 40}, "", 22,
+                                    k == 0 ? kit::kGold : eng::Color::white(), k == 0 || r == 5);
     }
     sc->_scoreList.push_back(cell);
   }
-  Node* cont = MakeNode(canvas, "Continue", {0, 0, 0}, {920, 580});
+  Node* cont = kit::Box(canvas, "Continue", {0, 0, 0}, {920, 580});
   cont->raycast = true;
   cont->add<eng::Button>()->on_click = [] {
     if (ScoreUI::Inst) ScoreUI::Inst->OnContinueBtn();
   };
-  eng::Text* foot = MakeText(cont, "FootLine", {0, -250, 0}, {800, 40}, "", 26, kGold, true);
+  eng::Text* foot = kit::Label(cont, "FootLine", {0, -250, 0}, {800, 40}, "", 26, kit::kGold, true);
   cont->set_active(false);
-  eng::Button* closeBtn = MakeButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
+  eng::Button* closeBtn = kit::LabelButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
   });
-  canvas->set_active(false);  // on while the card shows
+  canvas->add<kit::KeyFocus>();  // its buttons; the back key is PlayUI's
+  canvas->set_active(false);     // on while the card shows
   sc->scoreCanvas = canvas;
   sc->profileParent = header;
   sc->SoloScoreProfile = BuildScoreProfile;
@@ -346,32 +302,33 @@ void BuildPlayScene(Node* scene_root) {
   sc->_bottomTitle = foot;
 
   // Result.
-  Node* result = MakeNode(play, "Result", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* result = kit::Box(play, "Result", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   result->local_scale = {0, 0, 0};
   WinUI* win = result->add<WinUI>();
-  Node* wui = MakeNode(result, "UI", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+  Node* wui = kit::Box(result, "UI", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   wui->opacity = 0;
-  Node* wdim = MakeImage(wui, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
+  Node* wdim = kit::Picture(wui, "Dim", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "white",
                          eng::Color{0, 0, 0, 0.7f})
                    ->node();
   wdim->raycast = true;
-  MakeImage(wui, "Panel", {0, 0, 0}, {920, 620}, "resultPanel");
-  MakeText(wui, "Title", {0, 270, 0}, {400, 50}, "Result", 36, kGold, true);
+  kit::Picture(wui, "Panel", {0, 0, 0}, {920, 620}, "resultPanel");
+  kit::Label(wui, "Title", {0, 270, 0}, {400, 50}, "Result", 36, kit::kGold, true);
   for (int i = 0; i < 2; ++i) {
     std::string nm = "Spark" + std::to_string(i);
-    Node* sp = MakeNode(wui, nm.c_str(), {i == 0 ? -330.f : 330.f, 250, 0}, {120, 120});
+    Node* sp = kit::Box(wui, nm, {i == 0 ? -330.f : 330.f, 250, 0}, {120, 120});
     auto* em = sp->add<eng::ParticleEmitter>();
-    em->color = kGold;
+    em->color = kit::kGold;
     win->winParticles.push_back(em);
   }
-  Node* cells = MakeNode(wui, "Cells", {0, 20, 0}, {820, 400});
-  MakeButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26, [] {
+  Node* cells = kit::Box(wui, "Cells", {0, 20, 0}, {820, 400});
+  kit::LabelButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26, [] {
     if (WinUI::Inst) WinUI::Inst->onContinueBtnClick();
   });
-  MakeButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
+  kit::LabelButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
     if (WinUI::Inst) WinUI::Inst->onExitBtnClick();
   });
-  wui->set_active(false);  // on once the result opens
+  wui->add<kit::KeyFocus>();  // Continue and Exit; the back key does nothing here
+  wui->set_active(false);     // on once the result opens
   win->_UI = wui;
   win->cellParent = cells;
   win->soloWincell = BuildWinList;
@@ -410,6 +367,10 @@ void BuildPlayScene(Node* scene_root) {
   dist->deckTop = deckTop;
 
   trump->add<TrumpCard>();
+
+  std::vector<Node*> bidNodes;
+  for (eng::Button* b : bid->bidButtons) bidNodes.push_back(b->node());
+  DeclarePlayKeys(play, {backBtn, scoreBtn, settingBtn}, bidNodes, scoreBtn);
 
   // Decoration, panels and the cards on the table take no touches: the
   // pointer reaches only the hand, the buttons and the open layers, and a hit

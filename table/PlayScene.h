@@ -4,7 +4,7 @@
 //
 // Node paths, relative to the scene root (eng::Engine::get().scene()):
 //
-//   Play                               PlayUI + DistributUI live here
+//   Play                               PlayUI + DistributUI + the screen's KeyFocus (PlayKeys.h)
 //     Table                            the felt (`table`), blinks on the user's turn
 //     TrumpCard                        decoration: a big spade ace that lands under the pot
 //     Pot                              `betCoinRef`; the pot
@@ -34,26 +34,28 @@
 //         Bid1 .. Bid13                TAP: bid 1..13 (bidButtons 0..12; Bid13 needs the "K-14")
 //         Bid0                         TAP: bid 0, the nil bid (bidButtons 13)
 //     Scorecard                        ScoreUI (scale 1 while shown)
-//       Canvas                         `scoreCanvas`, takes touches only while open
+//       Canvas                         `scoreCanvas`, takes touches only while open; KeyFocus
 //         Header/Profile/Name0..3, Pic0..3   ScorecardProfileCell
 //         Row0 .. Row5/T0 .. T4        `_scoreList` (rounds 1..5, total)
 //         CloseBtn                     TAP: "scoreclose" (`_closeBtn`)
 //         Continue                     TAP: `_continueObj`, next round or the result
 //           FootLine                   `_bottomTitle`
 //     Result                           WinUI (`rectTrans`, scale 1 when open)
-//       UI                             `_UI`
+//       UI                             `_UI`; KeyFocus
 //         Spark0 Spark1                `winParticles`
 //         Cells/List/Line0 .. Line3    SoloWinCell lines by seat:
 //           Glow Particles Pic Name Chips Total
 //         ContinueBtn                  TAP: another table, same players and stake
 //         ExitBtn                      TAP: back to the lobby
-//     Alert                            AlertUI popups made from GS.alertPrefeb
+//     Alert                            AlertUI popups made from GS.alertPrefeb; KeyFocus
 //       Popup/Title, Popup/Msg
 //       Popup/Btn0 .. Popup/Btn8       TAP: the shown buttons ("no", "leave", "no", "free", ...)
 //
 // Every tappable node has raycast set and a Button component. The felt, the
 // pot, the deck, the seat panels, the bubbles and the cards in Tricks and
-// Flying take no touches (blocks_pointer false).
+// Flying take no touches (blocks_pointer false). The keyboard (kit/KeyFocus.h)
+// talks to Play's KeyFocus (table/PlayKeys.h), or to the open scorecard's,
+// result's or alert's, whose buttons it cycles.
 #pragma once
 #include "platform/node.h"
 

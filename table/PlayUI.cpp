@@ -162,17 +162,6 @@ bool PlayUI::OnBackKey() {
   return true;
 }
 
-namespace {
-
-// The window redraws only for a frame that says it changed something.
-void SetTint(eng::ImageView* image, const eng::Color& c) {
-  if (!image || image->tint == c) return;
-  image->tint = c;
-  eng::Engine::get().mark_dirty();
-}
-
-}  // namespace
-
 void PlayUI::Update() {
   const uint64_t frame = eng::Engine::get().clock().frame();
   // Frames since the last update: one at 60 frames a second, more when a
@@ -184,11 +173,11 @@ void PlayUI::Update() {
     counter = static_cast<int>(frames % 30);
     if (frames >= 30) {
       index += static_cast<int>(frames / 30);
-      SetTint(table, tableDim[index % 2]);
+      if (table) table->tint = tableDim[index % 2];
     }
-    eng::Engine::get().update_again_at(frame + static_cast<uint64_t>(30 - counter));  // the next blink
+    eng::scheduler().wake_at_frame(frame + static_cast<uint64_t>(30 - counter));  // the next blink
   } else if (index != 0) {
-    SetTint(table, tableDim[0]);
+    if (table) table->tint = tableDim[0];
     index = 0;
   }
 }

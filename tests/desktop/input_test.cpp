@@ -1,5 +1,7 @@
 // Mouse, touch and keys through desktop::Input reach the engine's pointer
-// events the hand's gestures need, in canvas units, across the letterbox.
+// events the hand's gestures need, in canvas units, across the letterbox;
+// the keyboard follows the key focus a screen declares (kit/KeyFocus.h),
+// and the mouse wheel moves sliders and scrolling lists.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "desktop/input.h"
-#include "lobby/AlertUI.h"
 #include "desktop/renderer.h"
+#include "kit/KeyFocus.h"
+#include "kit/ScreenKit.h"
+#include "lobby/AlertUI.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -163,53 +167,214 @@ TEST_F(InputTest, EscapeAndAndroidBackAreTheBackKey) {
     EXPECT_EQ(log, (std::vector<std::string>{"B:back"}));  // the topmost handler takes it
   }
   EXPECT_FALSE(input->key(SDLK_F1));
+  // A screen's declared back action comes first; without one, the chain again.
+  auto* focus = eng::Engine::get().scene()->add<kit::KeyFocus>();
+  int backs = 0;
+  focus->back = [&backs] { ++backs; };
+  log.clear();
+  input->key(SDLK_ESCAPE);
+  EXPECT_EQ(backs, 1);
+  EXPECT_TRUE(log.empty());
+  focus->back = nullptr;
+  input->key(SDLK_ESCAPE);
+  EXPECT_EQ(log, (std::vector<std::string>{"B:back"}));
 }
 
-TEST_F(InputTest, TabCyclesReachableButtonsAndEnterPressesTheFocusedOne) {
-  Node* scene = eng::Engine::get().scene();
-  int pressed[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i) {
-    Node* n = scene->create_child("Btn" + std::to_string(i));
-    n->local_position = {-300.f + 300 * i, 250, 0};
+// Buttons along the top of the canvas, counting their presses.
+class KeysTest : public InputTest {
+ protected:
+  Node* Button(const std::string& name, float x, float y = 250) {
+    Node* n = eng::Engine::get().scene()->create_child(name);
+    n->local_position = {x, y, 0};
     n->size = {120, 60};
     n->raycast = true;
-    n->add<eng::Button>()->on_click = [&pressed, i] { ++pressed[i]; };
+    n->add<eng::Button>()->on_click = [this, name] { pressed.push_back(name); };
+    return n;
   }
+  void Key(SDL_Keycode k, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat;
+    input->handle(e);
+  }
+  std::vector<std::string> pressed;
+};
+
+TEST_F(KeysTest, TabCyclesReachableButtonsAndEnterPressesTheFocusedOne) {
+  Button("Btn0", -300);
+  Button("Btn1", 0);
+  Button("Btn2", 300);
   // A dim layer over the third button keeps it out of reach, as a popup would.
-  Node* dim = scene->create_child("Dim");
+  Node* dim = eng::Engine::get().scene()->create_child("Dim");
   dim->local_position = {300, 250, 0};
   dim->size = {200, 100};
   dim->raycast = true;
-  EXPECT_EQ(Input::ReachableButtons().size(), 2u);
-  input->key(SDLK_TAB);
-  input->key(SDLK_TAB);
-  input->key(SDLK_TAB);  // wraps to the first
-  input->key(SDLK_RETURN);
-  input->key(SDLK_TAB, /*shift=*/true);
-  input->key(SDLK_SPACE);
-  EXPECT_EQ(pressed[0], 1);
-  EXPECT_EQ(pressed[1], 1);
-  EXPECT_EQ(pressed[2], 0);
+  EXPECT_EQ(kit::FocusCycle(kit::ActiveKeyFocus()).size(), 2u);
+  Key(SDLK_TAB);
+  Key(SDLK_TAB);
+  Key(SDLK_TAB);  // wraps to the first
+  Key(SDLK_RETURN);
+  Key(SDLK_TAB, /*repeat=*/true);  // Tab repeats while held
+  Key(SDLK_SPACE);
+  Key(SDLK_TAB);
+  Key(SDLK_TAB);
+  input->key(SDLK_TAB, /*shift=*/true);  // back to the first
+  Key(SDLK_RETURN);
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Btn0", "Btn1", "Btn0"}));
 }
 
-// On the leave alert the first Enter rings "Stay", and a held Enter (key
-// repeats) presses nothing: holding the key must never leave the table.
-TEST_F(InputTest, OnAnAlertEnterRingsTheDeclineAndAHeldEnterPressesNothing) {
+// What Enter presses, by the rules of kit/KeyFocus.h, on a screen of three
+// buttons (Btn2 covered or switched off in some cases).
+TEST_F(KeysTest, EnterPressesTheRingThenTheScreensOwnThenTheDefaultThenALoneButton) {
+  struct Case {
+    const char* name;
+    bool declare;            // a KeyFocus with the order Btn1, Btn0, Btn2
+    const char* ringed;      // focused before Enter
+    bool screen_takes;       // on_key answers "enter"
+    const char* def;         // default_button
+    int shown;               // buttons on (the first n)
+    std::vector<std::string> want;
+    const char* ring_after;  // where the ring is afterwards ("" none)
+  };
+  const Case cases[] = {
+      {"the ringed button", true, "Btn0", true, "Btn1", 3, {"Btn0"}, "Btn0"},
+      {"the screen's own Enter", true, nullptr, true, "Btn1", 3, {}, "Btn1"},
+      {"the default", true, nullptr, false, "Btn1", 3, {"Btn1"}, "Btn1"},
+      {"a default that is off is passed over", true, nullptr, false, "Btn2", 2, {}, "Btn1"},
+      {"a lone button at once", false, nullptr, false, nullptr, 1, {"Btn0"}, ""},
+      {"several: the first only shows the ring", true, nullptr, false, nullptr, 3, {}, "Btn1"},
+      {"several and no order: tree order", false, nullptr, false, nullptr, 3, {}, "Btn0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+    pressed.clear();
+    Node* b[3] = {Button("Btn0", -300), Button("Btn1", 0), Button("Btn2", 300)};
+    for (int i = c.shown; i < 3; ++i) b[i]->set_active(false);
+    auto find = [&](const char* name) -> Node* {
+      return name ? eng::Engine::get().scene()->find(name) : nullptr;
+    };
+    if (c.declare) {
+      auto* f = eng::Engine::get().scene()->add<kit::KeyFocus>();
+      f->order = {b[1], b[0], b[2]};
+      f->focused = find(c.ringed);
+      f->default_button = find(c.def);
+      f->on_key = [&c](const char* key) { return c.screen_takes && std::string(key) == kit::keys::kEnter; };
+    }
+    Key(SDLK_RETURN);
+    EXPECT_EQ(pressed, c.want);
+    Node* ring = input->focus();
+    EXPECT_EQ(ring ? ring->name() : "", c.ring_after);
+  }
+}
+
+TEST_F(KeysTest, ScreenKeysGoToTheScreenThenARingedSliderStepsWithLeftAndRight) {
+  auto* f = eng::Engine::get().scene()->add<kit::KeyFocus>();
+  std::vector<std::string> heard;
+  bool take = true;
+  f->on_key = [&](const char* key) {
+    heard.push_back(key);
+    return take;
+  };
+  for (SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_HOME, SDLK_END, SDLK_0, SDLK_9, SDLK_KP_0,
+                        SDLK_KP_7, SDLK_s})
+    EXPECT_TRUE(input->key(k));
+  EXPECT_EQ(heard, (std::vector<std::string>{"left", "right", "up", "down", "home", "end", "digit0", "digit9",
+                                             "digit0", "digit7", "s"}));
+  EXPECT_FALSE(input->key(SDLK_q)) << "a key no screen hears";
+
+  kit::SliderParts s = kit::MakeSlider(eng::Engine::get().scene(), "Stake", {0, -250, 0}, {400, 48}, 0, 7, true);
+  s.slider->set_value(3);
+  f->order = {s.slider->node()};
+  Key(SDLK_TAB);
+  ASSERT_EQ(input->focus(), s.slider->node());
+  Key(SDLK_RIGHT);
+  EXPECT_EQ(s.slider->value(), 3) << "the screen took the key";
+  take = false;
+  Key(SDLK_RIGHT);
+  Key(SDLK_RIGHT, true);
+  EXPECT_EQ(s.slider->value(), 5);
+  Key(SDLK_LEFT);
+  EXPECT_EQ(s.slider->value(), 4);
+  EXPECT_FLOAT_EQ(s.fill->fill_amount, 4.f / 7) << "the fill follows";
+  EXPECT_NEAR(s.handle->local_position.x, -200 + 400 * 4.f / 7, 1e-3) << "and the handle";
+}
+
+TEST_F(KeysTest, TheWheelMovesTheSliderOrTheListUnderThePointer) {
+  Node* scene = eng::Engine::get().scene();
+  kit::SliderParts s = kit::MakeSlider(scene, "Stake", {0, -250, 0}, {400, 48}, 0, 10, true);
+  s.slider->set_value(5);
+  kit::ScrollList list = kit::MakeScrollList(scene, "List", {400, 0, 0}, {200, 300});
+  for (int i = 0; i < 10; ++i) kit::Box(list.content, "Row" + std::to_string(i), {0, 0, 0}, {200, 60});
+  kit::LayoutRows(list);
+  auto wheel = [&](float cx, float cy, int y, bool flipped = false) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    SDL_Point p = At(cx, cy);
+    e.wheel.mouseX = p.x, e.wheel.mouseY = p.y;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    return input->handle(e);
+  };
+  EXPECT_TRUE(wheel(100, -250, 1));
+  EXPECT_EQ(s.slider->value(), 6);
+  EXPECT_TRUE(wheel(-150, -250, -1, true));
+  EXPECT_EQ(s.slider->value(), 7) << "a flipped wheel turns the other way";
+  EXPECT_TRUE(wheel(400, 0, -1));
+  EXPECT_FLOAT_EQ(list.content->local_position.y, Input::kWheelStep) << "towards the user: the rows below";
+  EXPECT_TRUE(wheel(400, 100, 3));
+  EXPECT_FLOAT_EQ(list.content->local_position.y, 0) << "no further than the top";
+  EXPECT_FALSE(wheel(-400, 200, 1)) << "nothing under the pointer to move";
+  EXPECT_EQ(s.slider->value(), 7);
+}
+
+// The leave alert: the ring starts on "Stay", the leave button looks apart,
+// a held Enter (key repeats) presses nothing and a fresh Enter stays.
+TEST_F(KeysTest, OnTheLeaveAlertTheRingStartsOnStayAndAHeldEnterPressesNothing) {
   AlertUI* alert = ShowAlert(eng::Engine::get().scene(), "Leave", "Leave the table?");
   alert->ShowButton(1);
   alert->ShowButton(2);
   eng::Weak<Node> root = alert->node();
   for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();  // opened
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = SDLK_RETURN;
-  input->handle(e);
   EXPECT_EQ(input->focus(), alert->ButtonObjs[2]);
-  e.key.repeat = 1;
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(input->handle(e));
+  auto* leave = alert->ButtonObjs[1]->get<eng::ImageView>();
+  EXPECT_TRUE((leave->sprite && leave->sprite->name == "buttonRed") || leave->tint != eng::Color::white()) << "drawn apart";
+  for (int i = 0; i < 5; ++i) Key(SDLK_RETURN, /*repeat=*/true);
   for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
-  ASSERT_TRUE(root);
-  EXPECT_EQ(input->focus(), alert->ButtonObjs[2]);
+  ASSERT_TRUE(root) << "a held key pressed nothing";
+  Key(SDLK_TAB);
+  EXPECT_EQ(input->focus(), alert->ButtonObjs[1]) << "Tab reaches Leave";
+  Key(SDLK_TAB);
+  Key(SDLK_RETURN);
+  for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
+  EXPECT_FALSE(root) << "Stay closed the alert";
+}
+
+TEST_F(KeysTest, AnAlertsDefaultIsTheChoiceThatStaysAndALoneButtonIsPressedAtOnce) {
+  struct Case {
+    std::vector<int> shown;
+    int ring;  // -1: none
+  };
+  const Case cases[] = {{{1, 2}, 2}, {{5, 6}, 6}, {{0}, -1}, {{3}, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.front());
+    eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+    AlertUI* alert = ShowAlert(eng::Engine::get().scene(), "Alert", "A question");
+    for (int p : c.shown) alert->ShowButton(p);
+    for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
+    EXPECT_EQ(input->focus(), c.ring < 0 ? nullptr : alert->ButtonObjs[c.ring]);
+  }
+  // The lone "OK": Enter answers it at once.
+  eng::Weak<Node> root = eng::Engine::get().scene()->find("Alert");
+  eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+  AlertUI* ok = ShowAlert(eng::Engine::get().scene(), "Alert", "Done");
+  ok->ShowButton(0);
+  root = ok->node();
+  for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
+  Key(SDLK_RETURN);
+  for (int f = 0; f < 60; ++f) eng::Engine::get().step_frame();
+  EXPECT_FALSE(root);
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // The renderer's dim layers: a blended fill drawn first on the cleared frame
 // is done without blending each pixel, and must give the very pixels a fill
 // blended over anything else black gives, in a window and off-screen, at
-// the window's sizes (scaled and letterboxed).
+// the window's sizes (scaled and letterboxed). Its masks: a RectMask clips
+// its node's subtree to the node's rectangle (fills, pictures, text), nested
+// masks intersect and the clip ends with the subtree.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "desktop/art.h"
@@ -56,7 +62,8 @@ const Dim kDims[] = {
     {0, 0, 1.2f, 1.2f, Color{1, 1, 1, 0.5f}},  // under two pixels
 };
 
-class DimFill : public ::testing::TestWithParam<std::pair<int, int>> {
+// Frames of the size under test, with the full art.
+class ArtFrames : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -65,6 +72,17 @@ class DimFill : public ::testing::TestWithParam<std::pair<int, int>> {
     eng::desktop::RegisterArt(1);
   }
   static void TearDownTestSuite() { eng::Resources::clear(); }
+
+  eng::Bitmap Draw(Node* root) {
+    const auto [w, h] = GetParam();
+    eng::desktop::OffscreenFrame frame(w, h);
+    EXPECT_TRUE(frame.ok()) << frame.error();
+    return frame.ok() ? frame.capture(root, 0) : eng::Bitmap{};
+  }
+};
+
+class DimFill : public ArtFrames {
+ protected:
 
   // The frame drawn by a fresh tree, in a window of the size.
   std::vector<uint8_t> InWindow(const Dim& d, bool black_first) {
@@ -93,12 +111,9 @@ class DimFill : public ::testing::TestWithParam<std::pair<int, int>> {
   }
 
   eng::Bitmap OffScreen(const Dim& d, bool black_first) {
-    const auto [w, h] = GetParam();
-    eng::desktop::OffscreenFrame frame(w, h);
-    EXPECT_TRUE(frame.ok()) << frame.error();
     Node root("Root");
     Build(&root, d, black_first);
-    return frame.ok() ? frame.capture(&root, 0) : eng::Bitmap{};
+    return Draw(&root);
   }
 };
 
@@ -130,5 +145,134 @@ TEST_P(DimFill, TheOverlayDimIsTheBlendOfItsTintOverBlack) {
 INSTANTIATE_TEST_SUITE_P(Sizes, DimFill,
                          ::testing::Values(std::pair{1280, 720}, std::pair{1000, 700}, std::pair{1920, 1080},
                                            std::pair{801, 451}));
+
+// ---- Masks ----
+
+using eng::Vec2;
+using eng::Vec3;
+using eng::desktop::Viewport;
+
+struct Box {
+  float x0, y0, x1, y1;  // canvas units, y up
+};
+
+Node* Child(Node* parent, const std::string& name, Vec3 pos, Vec2 size) {
+  Node* n = parent->create_child(name);
+  n->local_position = pos;
+  n->size = size;
+  return n;
+}
+
+void Fill(Node* n, const char* sprite = "white") {
+  auto* img = n->add<eng::ImageView>();
+  img->sprite = eng::Resources::find("UI/", sprite);
+  ASSERT_NE(img->sprite, nullptr) << sprite;
+}
+
+class MaskTest : public ArtFrames {
+ protected:
+  // Drawn (not black) pixels whose centre lies outside every box, with a
+  // pixel of slack at the boxes' edges for rounding.
+  int DrawnOutside(const eng::Bitmap& b, std::initializer_list<Box> boxes) const {
+    const Viewport v = Viewport::fit(b.width, b.height);
+    int n = 0;
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+        if (p[0] < 8 && p[1] < 8 && p[2] < 8) continue;
+        bool in = false;
+        for (const Box& k : boxes)
+          in = in || (x + 0.5f >= v.to_px_x(k.x0) - 1 && x + 0.5f <= v.to_px_x(k.x1) + 1 &&
+                      y + 0.5f >= v.to_px_y(k.y1) - 1 && y + 0.5f <= v.to_px_y(k.y0) + 1);
+        n += !in;
+      }
+    return n;
+  }
+  // Every pixel well inside the box is white (SDL truncates a fill's
+  // corners to whole pixels, so its edges may be a pixel short).
+  bool WhiteWithin(const eng::Bitmap& b, const Box& k) const {
+    const Viewport v = Viewport::fit(b.width, b.height);
+    for (int y = static_cast<int>(std::ceil(v.to_px_y(k.y1))) + 2; y < v.to_px_y(k.y0) - 2; ++y)
+      for (int x = static_cast<int>(std::ceil(v.to_px_x(k.x0))) + 2; x < v.to_px_x(k.x1) - 2; ++x) {
+        const uint8_t* p = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+        if (p[0] < 240 || p[1] < 240 || p[2] < 240) return false;
+      }
+    return true;
+  }
+};
+
+TEST_P(MaskTest, AChildDrawsOnlyInsideItsMasksRectangle) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* root)> build;
+    Box shown;  // where white must show, and all that may be drawn
+  };
+  const Case cases[] = {
+      {"a fill wider and taller than the mask",
+       [](Node* root) {
+         Node* m = Child(root, "Mask", {100, 50, 0}, {200, 100});
+         m->add<eng::RectMask>();
+         Fill(Child(m, "Wide", {0, 0, 0}, {900, 500}));
+       },
+       {0, 0, 200, 100}},
+      {"nested masks intersect",
+       [](Node* root) {
+         Node* outer = Child(root, "Outer", {0, 0, 0}, {300, 200});
+         outer->add<eng::RectMask>();
+         Node* inner = Child(outer, "Inner", {100, 0, 0}, {200, 300});
+         inner->add<eng::RectMask>();
+         Fill(Child(inner, "Wide", {0, 0, 0}, {1000, 1000}));
+       },
+       {0, -100, 150, 100}},
+      {"a scaled mask clips to its scaled rectangle",
+       [](Node* root) {
+         Node* parent = Child(root, "Half", {-200, 0, 0}, {10, 10});
+         parent->local_scale = {0.5f, 0.5f, 1};
+         Node* m = Child(parent, "Mask", {0, 0, 0}, {400, 200});
+         m->add<eng::RectMask>();
+         Fill(Child(m, "Wide", {0, 0, 0}, {2000, 2000}));
+       },
+       {-300, -50, -100, 50}},
+      {"a turned mask clips to its bounding box",
+       [](Node* root) {
+         Node* m = Child(root, "Mask", {0, 0, 0}, {300, 100});
+         m->rotation_z = 90;
+         m->add<eng::RectMask>();
+         Fill(Child(m, "Wide", {0, 0, 0}, {1000, 1000}));
+       },
+       {-50, -150, 50, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node root("Root");
+    c.build(&root);
+    const eng::Bitmap b = Draw(&root);
+    ASSERT_FALSE(b.rgba.empty());
+    EXPECT_EQ(DrawnOutside(b, {c.shown}), 0);
+    EXPECT_TRUE(WhiteWithin(b, c.shown));
+  }
+}
+
+// Pictures and text are clipped as fills are; a subtree wholly outside
+// draws nothing; a sibling drawn after the masked subtree is not clipped.
+TEST_P(MaskTest, PicturesAndTextStayInsideAndTheClipEndsWithTheSubtree) {
+  Node root("Root");
+  Node* m = Child(&root, "Mask", {-300, 0, 0}, {120, 80});
+  m->add<eng::RectMask>();
+  Fill(Child(m, "Card", {40, 0, 0}, {86, 120}), "cardBack");
+  Node* label = Child(m, "Label", {0, 0, 0}, {600, 60});
+  auto* t = label->add<eng::Text>();
+  t->text = "A LONG LINE OF TEXT PAST THE MASK";
+  t->font_size = 40;
+  Fill(Child(m, "Away", {400, 200, 0}, {100, 100}));  // nowhere near the mask
+  Fill(Child(&root, "After", {300, 0, 0}, {100, 100}));
+  const eng::Bitmap b = Draw(&root);
+  ASSERT_FALSE(b.rgba.empty());
+  EXPECT_EQ(DrawnOutside(b, {{-360, -40, -240, 40}, {250, -50, 350, 50}}), 0);
+  EXPECT_TRUE(WhiteWithin(b, {250, -50, 350, 50})) << "the sibling after the mask draws in full";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MaskTest,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{1000, 700}, std::pair{801, 451}));
 
 }  // namespace

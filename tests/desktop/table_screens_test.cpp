@@ -23,6 +23,7 @@
 #include "platform/tween.h"
 #include "table/CardCell.h"
 #include "table/GS.h"
+#include "table/PlayKeys.h"
 #include "table/PlayUI.h"
 
 namespace {
@@ -92,7 +93,7 @@ class TableScreens : public ::testing::Test {
       }
     }
     if (PlayUI::Inst && PlayUI::Inst->isMyTurn)
-      for (Node* c : Input::HandCards())
+      for (Node* c : HandCards())
         if (c->get<eng::Button>()->interactable) {
           eng::Engine::get().drag(c);
           return;
@@ -152,7 +153,7 @@ TEST_F(TableScreens, MidDealBidPanelAndAKeyboardBid) {
   Rgb button = Pixel(bid, -330 + 110 * 1, -20 + 28 + 25);
   EXPECT_GT(button.b, button.r + 60) << "a blue bid button";
   // The left margin of every face (the next card covers the right side).
-  for (Node* c : Input::HandCards()) EXPECT_TRUE(White(Pixel(bid, At(c).x - 35, At(c).y - 20))) << c->name();
+  for (Node* c : HandCards()) EXPECT_TRUE(White(Pixel(bid, At(c).x - 35, At(c).y - 20))) << c->name();
   Bitmap small = Shot("bid-panel-800x450", 800, 450);
   EXPECT_GT(Count(small, 0, 80, 260, 30, White), 80) << "the title at 800x450";
 
@@ -170,6 +171,18 @@ TEST_F(TableScreens, MidDealBidPanelAndAKeyboardBid) {
   // The ring's gold shows just outside the focused button, and nowhere near the others.
   EXPECT_GT(Count(focused, At(bid3).x, At(bid3).y + 44, 80, 6, Gold), 40) << "the focus ring";
   EXPECT_EQ(Count(focused, At(bid3).x + 110, At(bid3).y + 44, 80, 6, Gold), 0);
+  // Two digits soon after each other are one bid; a second digit late is a bid of its own.
+  input.key(SDLK_1);
+  h->advance(0.5);
+  input.key(SDLK_2);
+  EXPECT_EQ(input.focus(), Find("Play/BidLayer/BidPanel/Bid12"));
+  input.key(SDLK_1);
+  h->advance(1.3);
+  input.key(SDLK_2);
+  EXPECT_EQ(input.focus(), Find("Play/BidLayer/BidPanel/Bid2"));
+  input.key(SDLK_0);
+  EXPECT_EQ(input.focus(), Find("Play/BidLayer/BidPanel/Bid0")) << "Nil";
+  input.key(SDLK_3);
   input.key(SDLK_RETURN);
   ASSERT_TRUE(RunUntil([&] { return Find("Play/BidLayer")->local_scale.x < 0.01f; }, 5));
   std::string seat_bid;
@@ -181,18 +194,18 @@ TEST_F(TableScreens, TrickAndTheKeyboardRaisingAndPlayingCards) {
   OpenTable(5);
   ASSERT_TRUE(RunUntil([&] { return PlayUI::Inst && PlayUI::Inst->isMyTurn; }, 90, true));
   Input input([](float x, float y) { return eng::Vec2{x - 640, 360 - y}; }, [] { return eng::Vec2{1280, 720}; });
-  std::vector<Node*> cards = Input::HandCards();
+  std::vector<Node*> cards = HandCards();
   ASSERT_EQ(cards.size(), 13u);
-  EXPECT_EQ(Input::RaisedCard(cards), -1);
+  EXPECT_EQ(RaisedCard(cards), -1);
   input.key(SDLK_RIGHT);
-  EXPECT_EQ(Input::RaisedCard(cards), 0);
+  EXPECT_EQ(RaisedCard(cards), 0);
   input.key(SDLK_RIGHT);
-  EXPECT_EQ(Input::RaisedCard(cards), 1);
+  EXPECT_EQ(RaisedCard(cards), 1);
   EXPECT_FALSE(cards[0]->get<CardCell>()->isCardUp) << "raising one lowers the other";
   input.key(SDLK_LEFT);
-  EXPECT_EQ(Input::RaisedCard(cards), 0);
+  EXPECT_EQ(RaisedCard(cards), 0);
   input.key(SDLK_LEFT);  // already the leftmost
-  EXPECT_EQ(Input::RaisedCard(cards), 0);
+  EXPECT_EQ(RaisedCard(cards), 0);
   h->advance(0.3);
   // Walk right to a playable card and play it with Enter.
   int i = 0;
@@ -201,12 +214,12 @@ TEST_F(TableScreens, TrickAndTheKeyboardRaisingAndPlayingCards) {
     ++i;
     ASSERT_LT(i, 13);
   }
-  ASSERT_EQ(Input::RaisedCard(cards), i);
+  ASSERT_EQ(RaisedCard(cards), i);
   const std::string played = cards[i]->name();
   input.key(SDLK_RETURN);
   EXPECT_FALSE(PlayUI::Inst->isMyTurn);
-  ASSERT_TRUE(RunUntil([&] { return Input::HandCards().size() == 12; }, 5));
-  for (Node* c : Input::HandCards()) EXPECT_NE(c->name(), played);
+  ASSERT_TRUE(RunUntil([&] { return HandCards().size() == 12; }, 5));
+  for (Node* c : HandCards()) EXPECT_NE(c->name(), played);
 
   // A trick on the table: the cards in the middle show their faces.
   Node* tricks = Find("Play/Tricks");
@@ -241,11 +254,11 @@ TEST_F(TableScreens, ScorecardAndResult) {
   EXPECT_GT(Count(score, -350, 92 - 250 - 14, 140, 30, Gold), 40) << "the total row's label: " << total;
   EXPECT_FALSE(Felt(Pixel(score, 0, 0))) << "the card hides the table";
 
-  // Enter presses the scorecard's Continue: the result follows.
+  // Continue is the card's only button now (its close waits): Enter presses it at once, the result follows.
   Input input([](float x, float y) { return eng::Vec2{x - 640, 360 - y}; }, [] { return eng::Vec2{1280, 720}; });
-  input.key(SDLK_RETURN);  // focus
-  ASSERT_NE(input.focus(), nullptr);
-  input.key(SDLK_RETURN);  // press
+  input.key(SDLK_ESCAPE);
+  EXPECT_TRUE(Find("Play/Scorecard/Canvas/Continue")->active_in_hierarchy()) << "back waits for the tap too";
+  input.key(SDLK_RETURN);
   Node* ui = nullptr;
   ASSERT_TRUE(RunUntil([&] {
     ui = Find("Play/Result/UI");

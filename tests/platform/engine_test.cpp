@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -21,7 +23,8 @@ struct Updater : Behaviour {
   void Update() override { log->push_back("update"); }
 };
 
-// Like the table's user's-turn cue: counts every frame, swaps a tint on every 30th.
+// Like the table's user's-turn cue: counts every frame, swaps a tint on every
+// 30th, and marks nothing: the frame sees the change by itself.
 struct Blinker : Behaviour {
   ImageView* image = nullptr;
   bool blinking = true;
@@ -29,7 +32,14 @@ struct Blinker : Behaviour {
   void Update() override {
     if (!blinking || ++frames % 30 != 0) return;
     image->tint = image->tint == Color::white() ? Color{0.5f, 0.5f, 0.5f, 1} : Color::white();
-    Engine::get().mark_dirty();
+  }
+};
+
+// Makes one change from its Update, once, without marking anything.
+struct Changer : Behaviour {
+  std::function<void()> change;
+  void Update() override {
+    if (change) std::exchange(change, nullptr)();
   }
 };
 
@@ -359,8 +369,54 @@ TEST_F(EngineTest, DirtyWhenSomethingChanged) {
   EXPECT_TRUE(eng().take_dirty()) << "a delayed call ran";
   eng().pointer_down({0, 0});
   EXPECT_TRUE(eng().take_dirty());
-  eng().mark_dirty();
-  EXPECT_TRUE(eng().take_dirty());
+}
+
+// Every kind of change to what a node draws, made from an Update with no
+// mark, dirties the frame; the next frame, with nothing changed, is clean.
+TEST_F(EngineTest, AChangeToAnythingDrawnDirtiesTheFrameByItself) {
+  struct Case {
+    const char* name;
+    std::function<void(Node* a, Node* b)> change;
+  };
+  auto image = [](Node* n) { return n->get<ImageView>(); };
+  auto text = [](Node* n) { return n->get<Text>(); };
+  const Case cases[] = {
+      {"text", [&](Node* a, Node*) { text(a)->text = "changed"; }},
+      {"text colour", [&](Node* a, Node*) { text(a)->color = Color{1, 0, 0, 1}; }},
+      {"picture", [&](Node* a, Node*) { image(a)->sprite = Sprite::make("other", nullptr); }},
+      {"picture gone", [&](Node* a, Node*) { image(a)->sprite = nullptr; }},
+      {"tint", [&](Node* a, Node*) { image(a)->tint = Color{0.5f, 0.5f, 0.5f, 1}; }},
+      {"fill", [&](Node* a, Node*) { image(a)->fill_amount = 0.25f; }},
+      {"opacity", [](Node* a, Node*) { a->opacity = 0.5f; }},
+      {"position", [](Node* a, Node*) { a->local_position.x += 1; }},
+      {"scale", [](Node* a, Node*) { a->local_scale = {2, 2, 1}; }},
+      {"rotation", [](Node* a, Node*) { a->rotation_z = 15; }},
+      {"size", [](Node* a, Node*) { a->size.x += 4; }},
+      {"activity", [](Node* a, Node*) { a->set_active(false); }},
+      {"order", [](Node* a, Node*) { a->set_as_last_sibling(); }},
+      {"a child's tint", [&](Node*, Node* b) { image(b->child(0))->tint = Color{0, 0, 0, 1}; }},
+      {"a particle burst", [](Node*, Node* b) { b->get<ParticleEmitter>()->play(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::reset(std::make_unique<VirtualClock>());
+    Node* a = eng().scene()->create_child("A");
+    a->add<ImageView>()->sprite = Sprite::make("pic", nullptr);
+    a->add<Text>()->text = "label";
+    Node* b = eng().scene()->create_child("B");
+    b->add<ParticleEmitter>();
+    b->create_child("Child")->add<ImageView>();
+    auto* changer = eng().scene()->add<Changer>();
+    for (int f = 0; f < 3; ++f) eng().step_frame();
+    eng().take_dirty();
+    eng().step_frame();
+    ASSERT_FALSE(eng().take_dirty()) << "nothing changed yet";
+    changer->change = [&] { c.change(a, b); };
+    eng().step_frame();
+    EXPECT_TRUE(eng().take_dirty());
+    eng().step_frame();
+    EXPECT_FALSE(eng().take_dirty()) << "nothing changed since";
+  }
 }
 
 TEST_F(EngineTest, UpdatesThatChangeNothingLeaveTheFrameClean) {
@@ -391,7 +447,7 @@ struct Asker : Behaviour {
   explicit Asker(uint64_t in) : in(in) {}
   uint64_t in;
   void Update() override {
-    if (in > 0) Engine::get().update_again_at(Engine::get().clock().frame() + in);
+    if (in > 0) scheduler().wake_at_frame(Engine::get().clock().frame() + in);
   }
 };
 

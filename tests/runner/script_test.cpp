@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/runner.h"
+#include "kit/KeyFocus.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 
@@ -152,6 +153,26 @@ TEST_F(ScriptTest, LinesReachTheirNodes) {
   EXPECT_EQ(now.month, 1);
   EXPECT_EQ(now.day, 31);
   EXPECT_EQ(now.hour, 23);
+}
+
+// "key back" is the window's Escape: a screen's declared back action first,
+// else the behaviours' back-key chain.
+TEST_F(ScriptTest, KeyBackGoesToTheScreensDeclaredBackFirst) {
+  struct Hears : eng::Behaviour {
+    int* backs = nullptr;
+    bool OnBackKey() override { return ++*backs, true; }
+  };
+  int declared = 0, chain = 0;
+  Node* scene = eng::Engine::get().scene();
+  scene->find("Panel")->add<Hears>()->backs = &chain;
+  auto* keys = scene->add<kit::KeyFocus>();
+  keys->back = [&declared] { ++declared; };
+  ASSERT_TRUE(h_->run_script("key back\n").ok());
+  EXPECT_EQ(declared, 1);
+  EXPECT_EQ(chain, 0);
+  keys->back = nullptr;
+  ASSERT_TRUE(h_->run_script("key back\n").ok());
+  EXPECT_EQ(chain, 1);
 }
 
 TEST_F(ScriptTest, TextArgumentsKeepSpacesAndEscapes) {
