@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
+#include "services/AdmobManagar.h"
 #include "table/AppHooks.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
@@ -34,12 +35,13 @@ void BootGame(const BootOptions& options) {
   AppHooks::OnSceneMissing = options.on_scene_missing;
   RegisterScenes();
 
-  // The objects kept for the whole run. The managers still to come
-  // (adverts, game services, analytics) join them here; until then their
-  // Inst stays null and callers skip them.
+  // The objects kept for the whole run. The managers still to come (game
+  // services, analytics) join them here; until then their Inst stays null
+  // and callers skip them.
   GS* gs = GS::CreateGameState(nullptr);
   CreateTimerController();
   CreateQuestManager();
+  CreateAdmobManagar();
 
   if (!options.open_first_scene) return;
   auto& engine = eng::Engine::get();

@@ -17,43 +17,70 @@ std::shared_ptr<T> keep(T* fake) {
 
 }  // namespace
 
-void FakeAds::load_banner(const std::string& unit, BannerPosition pos, bool adaptive) {
+void FakeAds::initialize(const std::string& app_id) {
+  calls.push_back("initialize " + app_id);
+  AdFlows::initialize(app_id);
+}
+
+void FakeAds::load_banner(const std::string& unit, BannerPosition pos, bool adaptive, const AdRequest& request) {
   calls.push_back(
       fmt::format("load_banner {} {} {}", unit, static_cast<int>(pos), adaptive ? "adaptive" : "standard"));
+  requests.push_back(request);
   banner_position = pos;
-  // A loaded banner appears by itself.
-  Services::post([self = keep(this)] { self->banner_loaded = self->banner_visible = true; });
+  AdFlows::load_banner(unit, pos, adaptive, request);
 }
 
 void FakeAds::show_banner(bool show) {
   calls.push_back(show ? "show_banner" : "hide_banner");
-  banner_visible = show;
+  AdFlows::show_banner(show);
 }
 
-void FakeAds::load_interstitial(const std::string& unit) {
+void FakeAds::destroy_banner() {
+  calls.push_back("destroy_banner");
+  AdFlows::destroy_banner();
+}
+
+void FakeAds::load_interstitial(const std::string& unit, const AdRequest& request) {
   calls.push_back("load_interstitial " + unit);
-  Services::post([self = keep(this)] { self->interstitial_loaded = self->interstitial_fills; });
+  requests.push_back(request);
+  AdFlows::load_interstitial(unit, request);
+}
+
+void FakeAds::destroy_interstitial() {
+  calls.push_back("destroy_interstitial");
+  AdFlows::destroy_interstitial();
 }
 
 void FakeAds::show_interstitial(std::function<void()> on_closed) {
   calls.push_back("show_interstitial");
-  if (!interstitial_loaded) return;  // nothing to show, nothing closes
-  interstitial_loaded = false;
-  ++interstitials_shown;
-  if (on_closed) Services::post(std::move(on_closed));
+  if (interstitial_ready()) ++interstitials_shown;
+  AdFlows::show_interstitial(std::move(on_closed));
 }
 
-void FakeAds::load_rewarded(const std::string& unit) {
+void FakeAds::load_rewarded(const std::string& unit, const AdRequest& request) {
   calls.push_back("load_rewarded " + unit);
-  Services::post([self = keep(this)] { self->rewarded_loaded = self->rewarded_fills; });
+  requests.push_back(request);
+  AdFlows::load_rewarded(unit, request);
 }
 
 void FakeAds::show_rewarded(std::function<void(bool earned)> on_closed) {
   calls.push_back("show_rewarded");
-  if (!rewarded_loaded) return;
-  rewarded_loaded = false;
-  ++rewarded_shown;
-  if (on_closed) Services::post([cb = std::move(on_closed), earned = rewarded_earns] { cb(earned); });
+  if (rewarded_ready()) ++rewarded_shown;
+  AdFlows::show_rewarded(std::move(on_closed));
+}
+
+void FakeAds::Fill(AdFormat f, uint64_t ticket) {
+  const bool fills = f == AdFormat::Banner         ? banner_fills
+                     : f == AdFormat::Interstitial ? interstitial_fills
+                                                   : rewarded_fills;
+  Services::post([self = keep(this), f, ticket, fills] { self->Filled(f, ticket, fills, fills ? "" : kNoFill); });
+}
+
+// Played to its end (or closed) at once: the events, posted in order, all
+// reach the game at the next frame.
+void FakeAds::Present(AdFormat f, uint64_t ticket) {
+  if (f == AdFormat::Rewarded && rewarded_earns) Rewarded(ticket);
+  Finished(f, ticket);
 }
 
 void FakeGameService::sign_in(std::function<void(bool ok)> done) {
@@ -116,10 +143,7 @@ FakeServices install_fakes() {
 
 void EndAppSession(const FakeServices& f) {
   if (f.game) f.game->is_signed_in = false;
-  if (f.ads) {
-    f.ads->banner_loaded = f.ads->banner_visible = false;
-    f.ads->interstitial_loaded = f.ads->rewarded_loaded = false;
-  }
+  if (f.ads) f.ads->end_session();
 }
 
 }  // namespace eng

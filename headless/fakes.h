@@ -10,39 +10,54 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ad_flows.h"
 #include "platform/services.h"
 
 namespace eng {
 
-class FakeAds : public AdService, public std::enable_shared_from_this<FakeAds> {
+// The shared advert flows (platform/ad_flows.h), presented at once: a load
+// fills at the next frame as its knob says, and a shown advert's events
+// (opened, started, rewarded when rewarded_earns, closed) reach the game at
+// the next frame.
+class FakeAds : public AdFlows, public std::enable_shared_from_this<FakeAds> {
  public:
   // Knobs: what the next load gives, and whether a finished video pays.
+  bool banner_fills = true;
   bool interstitial_fills = true;
   bool rewarded_fills = true;
   bool rewarded_earns = true;
   // Makes one ready (or not) at once, and every later load alike.
-  void set_interstitial_ready(bool ready) { interstitial_fills = interstitial_loaded = ready; }
-  void set_rewarded_ready(bool ready) { rewarded_fills = rewarded_loaded = ready; }
+  void set_interstitial_ready(bool ready) {
+    interstitial_fills = ready;
+    SetReady(AdFormat::Interstitial, ready);
+  }
+  void set_rewarded_ready(bool ready) {
+    rewarded_fills = ready;
+    SetReady(AdFormat::Rewarded, ready);
+  }
+  // The message of a load that does not fill.
+  static constexpr const char* kNoFill = "No fill";
 
   // Record.
-  std::vector<std::string> calls;  // "load_banner UNIT", "show_interstitial", ...
-  bool banner_loaded = false;
-  bool banner_visible = false;
+  std::vector<std::string> calls;  // "load_banner UNIT 3 standard", "show_interstitial", ...
+  std::vector<AdRequest> requests;  // every load's request, in order
   BannerPosition banner_position = BannerPosition::Top;
-  bool interstitial_loaded = false;
-  bool rewarded_loaded = false;
   int interstitials_shown = 0;
   int rewarded_shown = 0;
 
-  void load_banner(const std::string& unit, BannerPosition pos, bool adaptive) override;
+  void initialize(const std::string& app_id) override;
+  void load_banner(const std::string& unit, BannerPosition pos, bool adaptive, const AdRequest& request) override;
   void show_banner(bool show) override;
-  bool banner_showing() const override { return banner_loaded && banner_visible; }
-  void load_interstitial(const std::string& unit) override;
-  bool interstitial_ready() const override { return interstitial_loaded; }
+  void destroy_banner() override;
+  void load_interstitial(const std::string& unit, const AdRequest& request) override;
+  void destroy_interstitial() override;
   void show_interstitial(std::function<void()> on_closed) override;
-  void load_rewarded(const std::string& unit) override;
-  bool rewarded_ready() const override { return rewarded_loaded; }
+  void load_rewarded(const std::string& unit, const AdRequest& request) override;
   void show_rewarded(std::function<void(bool earned)> on_closed) override;
+
+ protected:
+  void Fill(AdFormat f, uint64_t ticket) override;
+  void Present(AdFormat f, uint64_t ticket) override;
 };
 
 class FakeGameService : public GameService, public std::enable_shared_from_this<FakeGameService> {

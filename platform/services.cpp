@@ -10,19 +10,35 @@
 
 namespace eng {
 
+const char* AdFormatName(AdFormat f) {
+  switch (f) {
+    case AdFormat::Banner:
+      return "banner";
+    case AdFormat::Interstitial:
+      return "interstitial";
+    case AdFormat::Rewarded:
+      break;
+  }
+  return "rewarded";
+}
+
 namespace {
 
 class NullAds : public AdService {
  public:
-  void load_banner(const std::string&, BannerPosition, bool) override {}
+  void initialize(const std::string&) override {}
+  void set_events(AdEvents) override {}
+  void load_banner(const std::string&, BannerPosition, bool, const AdRequest&) override {}
   void show_banner(bool) override {}
+  void destroy_banner() override {}
   bool banner_showing() const override { return false; }
-  void load_interstitial(const std::string&) override {}
+  void load_interstitial(const std::string&, const AdRequest&) override {}
+  void destroy_interstitial() override {}
   bool interstitial_ready() const override { return false; }
   void show_interstitial(std::function<void()> on_closed) override {
     if (on_closed) Services::post(std::move(on_closed));
   }
-  void load_rewarded(const std::string&) override {}
+  void load_rewarded(const std::string&, const AdRequest&) override {}
   bool rewarded_ready() const override { return false; }
   void show_rewarded(std::function<void(bool)> on_closed) override {
     if (on_closed) Services::post([cb = std::move(on_closed)] { cb(false); });

@@ -6,24 +6,72 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sprite.h"
 
 namespace eng {
 
-enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight };
+// Positions of the advertising service's banner.
+enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 
+enum class AdFormat { Banner, Interstitial, Rewarded };
+const char* AdFormatName(AdFormat f);  // "banner", "interstitial", "rewarded"
+
+// What a request of the advert manager carries beside its unit. Outside test
+// mode it is empty; in test mode it names the test devices and sample
+// targeting. A service may pass it on or drop it.
+struct AdRequest {
+  enum class Gender { Unknown, Male, Female };
+  struct Date {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const Date&) const = default;
+  };
+  std::vector<std::string> test_devices;
+  std::vector<std::string> keywords;
+  Gender gender = Gender::Unknown;
+  std::optional<Date> birthday;
+  std::optional<bool> child_directed;  // the child-directed treatment tag; none: not tagged
+  std::vector<std::pair<std::string, std::string>> extras;
+  bool empty() const { return *this == AdRequest{}; }
+  bool operator==(const AdRequest&) const = default;
+};
+
+// The service's events, each run on the main loop (posted with
+// Services::post, in the order they happened). Any may be empty.
+struct AdEvents {
+  std::function<void(AdFormat)> loaded;
+  std::function<void(AdFormat, const std::string& message)> failed;  // a load failed, and why
+  std::function<void(AdFormat)> opened;                               // full screen now, or a banner tapped open
+  std::function<void()> started;                                      // a rewarded video began to play
+  std::function<void(double amount, const std::string& type)> rewarded;
+  std::function<void(AdFormat)> closed;
+  std::function<void(AdFormat)> left_application;  // the player followed the advert out of the game
+};
+
+// One banner at most (a load replaces it), one interstitial at most (a load
+// replaces it) and the single rewarded-video object, loaded, shown, closed
+// and loaded again. A shown interstitial or video is used up.
 class AdService {
  public:
   virtual ~AdService() = default;
-  virtual void load_banner(const std::string& unit, BannerPosition pos, bool adaptive) = 0;
+  virtual void initialize(const std::string& app_id) = 0;
+  virtual void set_events(AdEvents events) = 0;
+  // A loaded banner appears by itself unless show_banner(false) hid it.
+  virtual void load_banner(const std::string& unit, BannerPosition pos, bool adaptive,
+                           const AdRequest& request = {}) = 0;
   virtual void show_banner(bool show) = 0;
+  virtual void destroy_banner() = 0;
   virtual bool banner_showing() const = 0;
-  virtual void load_interstitial(const std::string& unit) = 0;
+  virtual void load_interstitial(const std::string& unit, const AdRequest& request = {}) = 0;
+  virtual void destroy_interstitial() = 0;
   virtual bool interstitial_ready() const = 0;
+  // on_closed runs after the closed event; nothing happens when none is ready.
   virtual void show_interstitial(std::function<void()> on_closed) = 0;
-  virtual void load_rewarded(const std::string& unit) = 0;
+  virtual void load_rewarded(const std::string& unit, const AdRequest& request = {}) = 0;
   virtual bool rewarded_ready() const = 0;
   // on_closed(earned): the video closed, with or without its reward.
   virtual void show_rewarded(std::function<void(bool earned)> on_closed) = 0;
