@@ -1,12 +1,9 @@
-// Synthesised sounds, toasts, vibration and network reachability; see sound.h.
+// Synthesised sounds, toasts and vibration; see sound.h.
 #include "desktop/sound.h"
 
 #include <SDL.h>
 #include <SDL_loadso.h>
 #include <SDL_mixer.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cmath>
@@ -283,21 +280,6 @@ void DesktopVibration::vibrate() {
     for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i)
       if (SDL_IsGameController(i)) pad_ = SDL_GameControllerOpen(i);
   if (pad_) SDL_GameControllerRumble(pad_, 0x5000, 0x9000, 160);
-}
-
-// ---- Network ----
-
-bool DesktopNetwork::reachable() const {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  bool up = false;
-  for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
-    if (!i->ifa_addr || !(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
-    const int fam = i->ifa_addr->sa_family;
-    up = fam == AF_INET || fam == AF_INET6;
-  }
-  freeifaddrs(list);
-  return up;
 }
 
 }  // namespace eng::desktop

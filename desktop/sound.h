@@ -90,9 +90,4 @@ class DesktopVibration : public Vibration {
   SDL_GameController* pad_ = nullptr;
 };
 
-class DesktopNetwork : public Network {
- public:
-  bool reachable() const override;  // some non-loopback interface is up
-};
-
 }  // namespace eng::desktop

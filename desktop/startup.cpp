@@ -2,6 +2,8 @@
 #include "desktop/startup.h"
 
 #include "desktop/art.h"
+#include "desktop/house_ads.h"
+#include "desktop/network.h"
 #include "desktop/platform_services.h"
 #include "desktop/sound.h"
 #include "game/Scenes.h"
@@ -22,6 +24,7 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   set.toasts = options.toasts ? options.toasts : std::make_shared<DesktopToasts>();
   set.vibration = std::make_shared<DesktopVibration>();
   set.network = std::make_shared<DesktopNetwork>();
+  set.ads = std::make_shared<HouseAds>();  // no advertising network serves the desktop
   set.device = std::make_shared<DeviceIdentity>();
   InstallPlatformServices(set);
   Services::install(set);

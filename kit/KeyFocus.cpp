@@ -70,8 +70,9 @@ const char* DigitName(int d) {
 }  // namespace keys
 
 KeyFocus* ActiveKeyFocus() {
+  // From the root: the layers kept above the scene (the house adverts) come after it.
   KeyFocus* found = nullptr;
-  if (eng::Node* scene = eng::Engine::get().scene()) Last(scene, found);
+  if (eng::Node* root = eng::Engine::get().root()) Last(root, found);
   return found;
 }
 

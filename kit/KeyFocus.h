@@ -54,9 +54,9 @@ const char* DigitName(int d);
 }  // namespace keys
 
 // The KeyFocus the keyboard talks to now: the last one in tree order under
-// the scene whose node is active, takes the pointer and is not scaled to
-// nothing (popups are made after their screen, so they win); null when the
-// scene declares none.
+// the engine's root (the scene, then the layers kept above it) whose node is
+// active, takes the pointer and is not scaled to nothing (popups are made
+// after their screen, so they win); null when none is declared.
 KeyFocus* ActiveKeyFocus();
 
 // A tap on the node's centre would press its Button now: shown (active,

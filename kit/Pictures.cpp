@@ -79,6 +79,16 @@ std::span<const PictureName> GamePictures() {
       {"privatePanel", {760, 480}},
       {"roundButton", {120, 72}},
       {"roundHighlight", {128, 80}},
+      // The free-chips popup.
+      {"freeChipsPanel", {640, 440}},
+      {"freeChipsArt", {300, 170}},
+      {"iconVideo", {44, 44}},
+      // The house adverts (desktop/house_ads.h).
+      {"adBackdrop", {1280, 720}},
+      {"adPanel", {860, 500}},
+      {"adScreen", {960, 540}},
+      {"adBanner", {468, 60}},
+      {"adTag", {150, 38}},
   };
   return kPictures;
 }

@@ -8,6 +8,7 @@
 #include "kit/KeyFocus.h"
 #include "kit/ScreenKit.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/EarnFreeChips.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/Preloader.h"
 #include "lobby/PrivateUI.h"
@@ -131,6 +132,7 @@ void BuildIcons(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& ord
 
 void BuildDashboardScene(Node* scene_root) {
   if (GS* gs = GS::Inst; gs && !gs->PrivateTable) gs->PrivateTable = BuildPrivateTable;
+  if (GS* gs = GS::Inst; gs && !gs->FreeChips) gs->FreeChips = BuildEarnFreeChips;
 
   Node* screen = kit::Box(scene_root, "Dashboard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   DashboardUI* ui = screen->add<DashboardUI>();

@@ -23,6 +23,7 @@ void AdFlows::Emit(std::function<void(const AdEvents&)> fire) {
 }
 
 void AdFlows::Load(AdFormat f) {
+  Refresh();
   Slot& s = slots_[Index(f)];
   s.phase = Phase::Loading;
   s.ticket = ++next_ticket_;
@@ -38,11 +39,13 @@ void AdFlows::load_banner(const std::string&, BannerPosition pos, bool adaptive,
 }
 
 void AdFlows::show_banner(bool show) {
+  Refresh();
   banner_visible_ = show;
   BannerChanged();
 }
 
 void AdFlows::destroy_banner() {
+  Refresh();
   Slot& s = slots_[Index(AdFormat::Banner)];
   s.phase = Phase::Empty;
   s.ticket = ++next_ticket_;  // a load on its way is dropped
@@ -54,6 +57,7 @@ void AdFlows::load_interstitial(const std::string&, const AdRequest&) {
 }
 
 void AdFlows::destroy_interstitial() {
+  Refresh();
   Slot& s = slots_[Index(AdFormat::Interstitial)];
   s.phase = Phase::Empty;
   s.ticket = ++next_ticket_;
@@ -73,6 +77,7 @@ void AdFlows::show_rewarded(std::function<void(bool earned)> on_closed) {
 }
 
 void AdFlows::Begin(AdFormat f, std::function<void(bool)> on_closed) {
+  Refresh();
   Slot& s = slots_[Index(f)];
   if (s.phase != Phase::Ready || showing(f)) return;  // nothing to show
   s.phase = Phase::Empty;  // used up: the next one may load meanwhile

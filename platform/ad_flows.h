@@ -70,6 +70,9 @@ class AdFlows : public AdService {
   virtual void Present(AdFormat f, uint64_t ticket) = 0;
   // What the banner shows may have changed (loaded, hidden, shown, destroyed).
   virtual void BannerChanged() {}
+  // Called first by every load, show and destroy of the game: a presentation
+  // that finds its session gone (a new engine) forgets it here.
+  virtual void Refresh() {}
 
   void Filled(AdFormat f, uint64_t ticket, bool ok, const std::string& message = {});
   void Rewarded(uint64_t ticket);
