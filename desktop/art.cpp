@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "desktop/fonts.h"
+#include "desktop/ads_art.h"
 #include "desktop/lobby_art.h"
 #include "desktop/paint.h"
 #include "kit/Pictures.h"
@@ -471,6 +472,7 @@ void RegisterArt(float scale, bool defer_written) {
   g.written.clear();
   RegisterUi();
   RegisterLobbyArt();
+  RegisterAdsArt();
   RegisterPlaceholders();
 
   const char suits[] = {'L', 'S', 'F', 'K'};

@@ -43,7 +43,7 @@ class HouseAdPanel : public Behaviour {
 constexpr Vec2 kCanvas{kCanvasWidth, kCanvasHeight};
 constexpr Vec2 kBannerSize{468, 60};
 constexpr float kBannerMargin = 8;
-constexpr Vec2 kPanelSize{860, 500};
+constexpr Vec2 kPanelSize{860, 440};
 constexpr Vec2 kScreenSize{960, 540};
 constexpr double kTick = 0.1;  // seconds between the video's countdown steps
 
@@ -189,7 +189,10 @@ void HouseAds::end_session() {
 void HouseAds::Fill(AdFormat f, uint64_t ticket) {
   Layer();
   had_layer_ = true;
-  const double wait = Random::instance().Range(timing_.load_min, timing_.load_max);
+  // A fixed time draws nothing.
+  const double wait = timing_.load_min < timing_.load_max
+                          ? Random::instance().Range(timing_.load_min, timing_.load_max)
+                          : timing_.load_min;
   std::weak_ptr<HouseAds> self = weak_from_this();
   scheduler().invoke(layer_.get(), wait, [self, f, ticket] {
     if (auto s = self.lock()) s->Filled(f, ticket, true);
@@ -220,10 +223,10 @@ void HouseAds::PresentInterstitial(uint64_t ticket) {
   Backdrop(ad);
   Node* panel = kit::Panel(ad, "Panel", {0, 0, 0}, kPanelSize, "adPanel")->node();
   Node* tag = kit::Picture(panel, "Tag", {-kPanelSize.x / 2 + 110, kPanelSize.y / 2 - 40, 0}, {150, 38}, "adTag")->node();
-  kit::AddLabel(tag, "QUILLANE TIP", 18, kit::kDark, true);
+  kit::AddLabel(tag, "QUILLANE TIP", 16, kit::kDark, true);
   const Page& tip = kTips[next_tip_ % std::size(kTips)];
   next_tip_ = (next_tip_ + 1) % static_cast<int>(std::size(kTips));
-  FillPage(panel, tip, {-220, -10, 0}, {150, 90, 0}, {150, -40, 0}, {470, 150});
+  FillPage(panel, tip, {-220, -14, 0}, {150, 76, 0}, {150, -44, 0}, {470, 150});
   PopIn(panel, 0.35f);
 
   const Vec3 corner{kPanelSize.x / 2 - 20, kPanelSize.y / 2 - 20, 0};
@@ -272,6 +275,8 @@ void HouseAds::PresentRewarded(uint64_t ticket) {
   auto* owner = ad->add<HouseAdPanel>();
   shown_ = ad;
   Backdrop(ad);
+  Node* tag = kit::Picture(ad, "Tag", {-kCanvasWidth / 2 + 100, kCanvasHeight / 2 - 44, 0}, {150, 38}, "adTag")->node();
+  kit::AddLabel(tag, "QUILLANE VIDEO", 16, kit::kDark, true);
   Node* screen = kit::Panel(ad, "Screen", {0, 22, 0}, kScreenSize, "adScreen")->node();
   Node* slide = kit::Box(screen, "Slide", {0, 0, 0}, kScreenSize);
   FillPage(slide, kSlides[0], {0, 60, 0}, {0, -150, 0}, {0, -205, 0}, {820, 50});

@@ -31,6 +31,7 @@
 //       adCloseBtn                  TAP: close (shown after Timing::close_after)
 //     adRewarded                    while a video plays; KeyFocus (adCloseBtn; back closes)
 //       Backdrop                    takes every tap
+//       Tag
 //       Screen                      the video's frame
 //         Slide                     the slide now showing, faded in
 //           Picture Title Text
@@ -54,7 +55,7 @@ class HouseAdLayer;
 class HouseAds : public AdFlows, public std::enable_shared_from_this<HouseAds> {
  public:
   struct Timing {
-    float load_min = 0.6f, load_max = 1.8f;  // seconds a load takes, drawn between the two
+    float load_min = 0.6f, load_max = 1.8f;  // seconds a load takes, drawn between the two (equal: no draw)
     double close_after = 2.5;                // seconds before an interstitial can be closed
     double video_seconds = 15;               // a rewarded video's length
   };

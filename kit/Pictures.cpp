@@ -85,7 +85,7 @@ std::span<const PictureName> GamePictures() {
       {"iconVideo", {44, 44}},
       // The house adverts (desktop/house_ads.h).
       {"adBackdrop", {1280, 720}},
-      {"adPanel", {860, 500}},
+      {"adPanel", {860, 440}},
       {"adScreen", {960, 540}},
       {"adBanner", {468, 60}},
       {"adTag", {150, 38}},

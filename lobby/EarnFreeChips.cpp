@@ -96,7 +96,7 @@ eng::Node* BuildEarnFreeChips(eng::Node* parent) {
 
   kit::Label(panel, "Title", {0, 172, 0}, {560, 52}, "FREE CHIPS", 38, kit::kGold, true);
   kit::Picture(panel, "Art", {0, 46, 0}, {300, 170}, "freeChipsArt");
-  kit::Label(panel, "Msg", {0, -78, 0}, {540, 64}, "Watch a short video and win up to 5,000 chips!", 26);
+  kit::Label(panel, "Msg", {0, -78, 0}, {580, 40}, "Watch a short video and win up to 5,000 chips!", 25);
   eng::Button* free = kit::LabelButton(panel, "freeBtn", {0, -160, 0}, {300, 72}, "button", "", 0, click("free"));
   kit::Picture(free->node(), "Icon", {-102, 1, 0}, {44, 44}, "iconVideo");
   kit::Label(free->node(), "Label", {24, 0, 0}, {200, 44}, "WATCH VIDEO", 28, eng::Color::white(), true);
