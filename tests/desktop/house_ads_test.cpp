@@ -19,7 +19,7 @@
 #include "game/HeadlessHooks.h"
 #include "headless/runner.h"
 #include "kit/KeyFocus.h"
-#include "lobby/AutoStake.h"
+#include "game/Scenes.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/EarnFreeChips.h"
 #include "platform/components.h"
@@ -232,10 +232,7 @@ TEST_F(HouseAdsTest, ClosingTheVideoEarlyPaysNothing) {
 
 TEST_F(HouseAdsTest, TheBannerStripSitsTopRightOnTheTableAndTakesNoTap) {
   ToLobby();
-  GS* gs = GS::Inst;
-  gs->_tableInfo->gameVarient = Varient::Classic;
-  gs->_tableInfo->TotalRound = 5;
-  gs->LoadGameWithTableInfo(fetchAutoassignChipToPlay(gs->myProfile.myInfo->chip, gs->_BetValues));
+  game::OpenClassicTable();
   ASSERT_TRUE(h->run_until_scene("Play", 5));
   h->advance(1.5);
   ASSERT_TRUE(Shown("/HouseAds/adBanner"));
