@@ -129,12 +129,13 @@ Bitmap AdBanner() {
   return p.take();
 }
 
-// The gold label on a panel's corner ("QUILLANE TIP"); the screen writes it.
+// The gold label on a panel's corner ("QUILLANE TIP"); the screen writes it
+// (nine-sliced: 18 units, so any width keeps its round ends).
 Bitmap AdTag() {
-  Painter p = Canvas(150, 38);
-  p.round_rect(2, 4, 146, 32, 16, Solid(Color{0, 0, 0, 0.35f}));
-  p.round_rect(2, 2, 146, 32, 16, GoldGradient(2, 34));
-  p.round_rect(6, 4, 138, 12, 8, VerticalGradient(4, Color{1, 1, 1, 0.45f}, 16, Color{1, 1, 1, 0.05f}));
+  Painter p = Canvas(60, 38);
+  p.round_rect(2, 4, 56, 32, 16, Solid(Color{0, 0, 0, 0.35f}));
+  p.round_rect(2, 2, 56, 32, 16, GoldGradient(2, 34));
+  p.round_rect(6, 4, 48, 12, 8, VerticalGradient(4, Color{1, 1, 1, 0.45f}, 16, Color{1, 1, 1, 0.05f}));
   return p.take();
 }
 
@@ -148,7 +149,7 @@ void RegisterAdsArt() {
   RegisterShownArt("UI/", "adPanel", [] { return FramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
   RegisterShownArt("UI/", "adScreen", AdScreen);
   RegisterShownArt("UI/", "adBanner", AdBanner, 20);
-  RegisterShownArt("UI/", "adTag", AdTag);
+  RegisterShownArt("UI/", "adTag", AdTag, 18);
 }
 
 }  // namespace eng::desktop

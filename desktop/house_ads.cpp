@@ -45,6 +45,7 @@ constexpr Vec2 kBannerSize{468, 60};
 constexpr float kBannerMargin = 8;
 constexpr Vec2 kPanelSize{860, 440};
 constexpr Vec2 kScreenSize{960, 540};
+constexpr Vec2 kTagSize{184, 38};
 constexpr double kTick = 0.1;  // seconds between the video's countdown steps
 
 struct Page {
@@ -74,7 +75,7 @@ constexpr Page kTips[] = {
 };
 
 constexpr Page kSlides[] = {
-    {{"splashLogo", "Quillane", "Four seats, thirteen tricks, and spades are always trumps."}, {560, 262}},
+    {{"splashLogo", "A table of four", "Thirteen tricks a round, and spades are always trumps."}, {560, 262}},
     {{"modeQuick", "Quick tables", "One round, one pot: a whole table in a few minutes."}, {188, 270}},
     {{"iconChipBox", "Chips as you play", "Chip boxes, the daily wheel and quests keep your balance growing."},
      {200, 200}},
@@ -222,7 +223,7 @@ void HouseAds::PresentInterstitial(uint64_t ticket) {
   shown_ = ad;
   Backdrop(ad);
   Node* panel = kit::Panel(ad, "Panel", {0, 0, 0}, kPanelSize, "adPanel")->node();
-  Node* tag = kit::Picture(panel, "Tag", {-kPanelSize.x / 2 + 110, kPanelSize.y / 2 - 40, 0}, {150, 38}, "adTag")->node();
+  Node* tag = kit::Picture(panel, "Tag", {-kPanelSize.x / 2 + 124, kPanelSize.y / 2 - 40, 0}, kTagSize, "adTag")->node();
   kit::AddLabel(tag, "QUILLANE TIP", 16, kit::kDark, true);
   const Page& tip = kTips[next_tip_ % std::size(kTips)];
   next_tip_ = (next_tip_ + 1) % static_cast<int>(std::size(kTips));
@@ -275,7 +276,7 @@ void HouseAds::PresentRewarded(uint64_t ticket) {
   auto* owner = ad->add<HouseAdPanel>();
   shown_ = ad;
   Backdrop(ad);
-  Node* tag = kit::Picture(ad, "Tag", {-kCanvasWidth / 2 + 100, kCanvasHeight / 2 - 44, 0}, {150, 38}, "adTag")->node();
+  Node* tag = kit::Picture(ad, "Tag", {-kCanvasWidth / 2 + 120, kCanvasHeight / 2 - 44, 0}, kTagSize, "adTag")->node();
   kit::AddLabel(tag, "QUILLANE VIDEO", 16, kit::kDark, true);
   Node* screen = kit::Panel(ad, "Screen", {0, 22, 0}, kScreenSize, "adScreen")->node();
   Node* slide = kit::Box(screen, "Slide", {0, 0, 0}, kScreenSize);

@@ -88,7 +88,7 @@ std::span<const PictureName> GamePictures() {
       {"adPanel", {860, 440}},
       {"adScreen", {960, 540}},
       {"adBanner", {468, 60}},
-      {"adTag", {150, 38}},
+      {"adTag", {184, 38}},
   };
   return kPictures;
 }
