@@ -33,6 +33,7 @@
 //     _coinBlastParticle               `_coinBlastParticle`, at the balance
 //     privateTableUI                   PrivateUI, made from GS.PrivateTable (below)
 //     Alert                            AlertUI popups (lobby/AlertUI.h)
+//     freeCoinsUI                      the free-chips popup, made from GS.FreeChips (lobby/EarnFreeChips.h)
 //   Preloader                          the scene's loading overlay
 //
 // The private-table popup, under Dashboard:
