@@ -15,14 +15,18 @@
 namespace eng::desktop {
 namespace {
 
-Painter Canvas(float w, float h) { return Painter(w, h, ArtScale(), &SharedFonts()); }
+Painter Canvas(float w, float h) {
+  return Painter(w, h, ArtScale(), &SharedFonts());
+}
 
 // A glass panel with a bold gold frame (nine-sliced: 42 units, 8 of shadow).
 Bitmap FramedPanel(Color top, Color bottom) {
   Painter p(GlassPanel(160, 140, 26, top, bottom, 0.97f), ArtScale(), &SharedFonts());
   const float m = 8, w = 160, h = 140;
-  p.round_rect_stroke(m + 1.6f, m + 1.6f, w - 2 * m - 3.2f, h - 2 * m - 3.2f, 24.4f, 3.2f, GoldGradient(m, h - m));
-  p.round_rect_stroke(m + 5, m + 5, w - 2 * m - 10, h - 2 * m - 10, 21, 0.9f, Solid(Color{1, 0.9f, 0.6f, 0.25f}));
+  p.round_rect_stroke(m + 1.6f, m + 1.6f, w - 2 * m - 3.2f, h - 2 * m - 3.2f, 24.4f, 3.2f,
+                      GoldGradient(m, h - m));
+  p.round_rect_stroke(m + 5, m + 5, w - 2 * m - 10, h - 2 * m - 10, 21, 0.9f,
+                      Solid(Color{1, 0.9f, 0.6f, 0.25f}));
   p.round_rect(m + 6, m + 6, w - 2 * m - 12, 30, 20,
                VerticalGradient(m + 6, Color{1, 1, 1, 0.08f}, m + 36, Color{1, 1, 1, 0}));
   return p.take();
@@ -72,7 +76,8 @@ Bitmap FreeChipsArt() {
   p.circle(cx, cy, r - 5, Solid(Hex(0x5A0B08)));
   p.circle(cx, cy, r - 6, RadialGradient(cx, cy - 12, r * 1.4f, Hex(0xF4665A), Hex(0x9E1B14)));
   p.polygon({{cx - 11, cy - 17}, {cx - 11, cy + 17}, {cx + 18, cy}}, Solid(Hex(0xFFFFFF)));
-  p.ellipse(cx, cy - 20, 22, 10, VerticalGradient(cy - 30, Color{1, 1, 1, 0.35f}, cy - 10, Color{1, 1, 1, 0}));
+  p.ellipse(cx, cy - 20, 22, 10,
+            VerticalGradient(cy - 30, Color{1, 1, 1, 0.35f}, cy - 10, Color{1, 1, 1, 0}));
   return p.take();
 }
 
@@ -114,7 +119,8 @@ Bitmap AdScreen() {
   p.round_rect_shadow(6, 10, w - 12, h - 12, 24, 8, Color{0, 0, 0, 0.55f});
   p.round_rect(4, 4, w - 8, h - 8, 24, GoldGradient(4, h - 4));
   p.round_rect(9, 9, w - 18, h - 18, 20, Solid(Hex(0x2A1804)));
-  p.round_rect(10, 10, w - 20, h - 20, 19, RadialGradient(w / 2, h * 0.42f, w * 0.62f, Hex(0x214A37), Hex(0x06140D)));
+  p.round_rect(10, 10, w - 20, h - 20, 19,
+               RadialGradient(w / 2, h * 0.42f, w * 0.62f, Hex(0x214A37), Hex(0x06140D)));
   p.round_rect(14, 14, w - 28, 60, 16, VerticalGradient(14, Color{1, 1, 1, 0.06f}, 74, Color{1, 1, 1, 0}));
   return p.take();
 }
@@ -142,11 +148,13 @@ Bitmap AdTag() {
 }  // namespace
 
 void RegisterAdsArt() {
-  RegisterShownArt("UI/", "freeChipsPanel", [] { return FramedPanel(Hex(0x4B1E4F), Hex(0x1B0A22)); }, 42, 8);
+  RegisterShownArt(
+      "UI/", "freeChipsPanel", [] { return FramedPanel(Hex(0x4B1E4F), Hex(0x1B0A22)); }, 42, 8);
   RegisterShownArt("UI/", "freeChipsArt", FreeChipsArt);
   RegisterLazyArt("UI/", "iconVideo", VideoIcon);
   RegisterShownArt("UI/", "adBackdrop", [] { return AdBackdrop(1); });  // one pixel a unit, as the felt
-  RegisterShownArt("UI/", "adPanel", [] { return FramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
+  RegisterShownArt(
+      "UI/", "adPanel", [] { return FramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
   RegisterShownArt("UI/", "adScreen", AdScreen);
   RegisterShownArt("UI/", "adBanner", AdBanner, 20);
   RegisterShownArt("UI/", "adTag", AdTag, 18);

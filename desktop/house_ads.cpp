@@ -48,36 +48,52 @@ constexpr Vec2 kScreenSize{960, 540};
 constexpr Vec2 kTagSize{184, 38};
 constexpr double kTick = 0.1;  // seconds between the video's countdown steps
 
+// What a panel or a slide shows: a picture of "UI/", a title and a line.
 struct Page {
-  HouseAdPage page;
+  const char* picture;
+  const char* title;
+  const char* text;
   Vec2 size;  // the picture's size on the panel
 };
 
 constexpr Page kTips[] = {
-    {{"trump", "Spades are trumps",
-      "When you cannot follow the suit that was led, a spade takes the trick, unless a higher spade follows."},
+    {"trump",
+     "Spades are trumps",
+     "When you cannot follow the suit that was led, a spade takes the trick, unless a higher spade follows.",
      {150, 206}},
-    {{"modeClassic", "Bid what you can make",
-      "Make your bid exactly to score it. Each extra trick adds a tenth of a point; fall short and you lose the bid."},
+    {"modeClassic",
+     "Bid what you can make",
+     "Make your bid exactly to score it. Each extra trick adds a tenth of a point; fall short and you lose "
+     "the bid.",
      {188, 270}},
-    {{"iconChipBox", "A chip box as you play",
-      "Keep playing: a chip box opens after 1, 2, 3 and 6 minutes, with up to 5,000 chips."},
+    {"iconChipBox",
+     "A chip box as you play",
+     "Keep playing: a chip box opens after 1, 2, 3 and 6 minutes, with up to 5,000 chips.",
      {200, 200}},
-    {{"wheel", "Spin the daily wheel", "Come back each day: the daily bonus wheel pays a prize every calendar day."},
+    {"wheel",
+     "Spin the daily wheel",
+     "Come back each day: the daily bonus wheel pays a prize every calendar day.",
      {250, 250}},
-    {{"iconQuest", "Quests pay chips",
-      "Daily and milestone quests count your tables, wins, videos and shares. Claim them from Quests."},
+    {"iconQuest",
+     "Quests pay chips",
+     "Daily and milestone quests count your tables, wins, videos and shares. Claim them from Quests.",
      {190, 190}},
-    {{"modePrivate", "Your own table", "A private table plays 1, 3, 4 or 5 rounds at the stake you choose."},
+    {"modePrivate",
+     "Your own table",
+     "A private table plays 1, 3, 4 or 5 rounds at the stake you choose.",
      {188, 270}},
-    {{"freeChipsArt", "Never out of chips", "Low on chips? FREE CHIPS pays up to 5,000 for a short video."},
+    {"freeChipsArt",
+     "Never out of chips",
+     "Low on chips? FREE CHIPS pays up to 5,000 for a short video.",
      {300, 170}},
 };
 
 constexpr Page kSlides[] = {
-    {{"splashLogo", "A table of four", "Thirteen tricks a round, and spades are always trumps."}, {560, 262}},
-    {{"modeQuick", "Quick tables", "One round, one pot: a whole table in a few minutes."}, {188, 270}},
-    {{"iconChipBox", "Chips as you play", "Chip boxes, the daily wheel and quests keep your balance growing."},
+    {"splashLogo", "A table of four", "Thirteen tricks a round, and spades are always trumps.", {560, 262}},
+    {"modeQuick", "Quick tables", "One round, one pot: a whole table in a few minutes.", {188, 270}},
+    {"iconChipBox",
+     "Chips as you play",
+     "Chip boxes, the daily wheel and quests keep your balance growing.",
      {200, 200}},
 };
 
@@ -90,13 +106,6 @@ constexpr BannerLine kBannerLines[] = {
     {"Quests", "Tables, wins and shares pay chips"},       {"Free chips", "Watch a video, win up to 5,000"},
     {"Private tables", "Your stake, 1, 3, 4 or 5 rounds"},
 };
-
-template <size_t N>
-std::vector<HouseAdPage> PagesOf(const Page (&pages)[N]) {
-  std::vector<HouseAdPage> v;
-  for (const Page& p : pages) v.push_back(p.page);
-  return v;
-}
 
 Vec3 BannerPlace(BannerPosition pos) {
   const float x = kCanvasWidth / 2 - kBannerMargin - kBannerSize.x / 2;
@@ -126,9 +135,9 @@ void Backdrop(Node* ad) {
 }
 
 void FillPage(Node* box, const Page& p, Vec3 picture_at, Vec3 title_at, Vec3 text_at, Vec2 text_box) {
-  kit::Picture(box, "Picture", picture_at, p.size, p.page.picture);
-  kit::Label(box, "Title", title_at, {text_box.x, 56}, p.page.title, 38, kit::kGold, true);
-  kit::Label(box, "Text", text_at, text_box, p.page.text, 27);
+  kit::Picture(box, "Picture", picture_at, p.size, p.picture);
+  kit::Label(box, "Title", title_at, {text_box.x, 56}, p.title, 38, kit::kGold, true);
+  kit::Label(box, "Text", text_at, text_box, p.text, 27);
 }
 
 void PopIn(Node* n, float time) {
@@ -147,16 +156,6 @@ bool HouseAdLayer::OnBackKey() {
   if (!s || !(s->showing(AdFormat::Interstitial) || s->showing(AdFormat::Rewarded))) return false;
   s->CloseShown();
   return true;  // nothing under an advert hears the key
-}
-
-std::span<const HouseAdPage> HouseTips() {
-  static const std::vector<HouseAdPage> pages = PagesOf(kTips);
-  return pages;
-}
-
-std::span<const HouseAdPage> HouseVideoSlides() {
-  static const std::vector<HouseAdPage> pages = PagesOf(kSlides);
-  return pages;
 }
 
 // ---- The layer and the session ----
@@ -203,7 +202,7 @@ void HouseAds::Fill(AdFormat f, uint64_t ticket) {
 // ---- Presentations ----
 
 void HouseAds::Present(AdFormat f, uint64_t ticket) {
-  if (Node* old = shown_.get()) old->destroy();
+  if (shown_.get()) End(shown_format_, shown_ticket_);  // one advert on screen at a time
   Node* layer = Layer();
   had_layer_ = true;
   layer->set_as_last_sibling();  // above every scene and every other kept object
@@ -223,7 +222,9 @@ void HouseAds::PresentInterstitial(uint64_t ticket) {
   shown_ = ad;
   Backdrop(ad);
   Node* panel = kit::Panel(ad, "Panel", {0, 0, 0}, kPanelSize, "adPanel")->node();
-  Node* tag = kit::Picture(panel, "Tag", {-kPanelSize.x / 2 + 124, kPanelSize.y / 2 - 40, 0}, kTagSize, "adTag")->node();
+  Node* tag =
+      kit::Picture(panel, "Tag", {-kPanelSize.x / 2 + 124, kPanelSize.y / 2 - 40, 0}, kTagSize, "adTag")
+          ->node();
   kit::AddLabel(tag, "QUILLANE TIP", 16, kit::kDark, true);
   const Page& tip = kTips[next_tip_ % std::size(kTips)];
   next_tip_ = (next_tip_ + 1) % static_cast<int>(std::size(kTips));
@@ -231,7 +232,8 @@ void HouseAds::PresentInterstitial(uint64_t ticket) {
   PopIn(panel, 0.35f);
 
   const Vec3 corner{kPanelSize.x / 2 - 20, kPanelSize.y / 2 - 20, 0};
-  Node* wait = kit::Picture(ad, "Wait", corner, {56, 56}, "buttonRound", Color{0.15f, 0.15f, 0.18f, 0.9f})->node();
+  Node* wait =
+      kit::Picture(ad, "Wait", corner, {56, 56}, "buttonRound", Color{0.15f, 0.15f, 0.18f, 0.9f})->node();
   Text* left = kit::AddLabel(wait, std::to_string(static_cast<int>(std::ceil(timing_.close_after))), 26,
                              Color::white(), true);
   std::weak_ptr<HouseAds> self = weak_from_this();
@@ -252,12 +254,15 @@ void HouseAds::PresentInterstitial(uint64_t ticket) {
   const double after = timing_.close_after;
   Weak<Node> wait_w(wait), close_w(close);
   Weak<Text> left_w(left);
-  scheduler().invoke_repeating(owner, 1.0, 1.0, [=] {
-    if (Text* t = left_w.get()) {
-      const int s = static_cast<int>(std::ceil(after - (Engine::get().now() - start) - 1e-6));
-      t->text = std::to_string(std::max(s, 1));
-    }
-  }, "Wait");
+  scheduler().invoke_repeating(
+      owner, 1.0, 1.0,
+      [=] {
+        if (Text* t = left_w.get()) {
+          const int s = static_cast<int>(std::ceil(after - (Engine::get().now() - start) - 1e-6));
+          t->text = std::to_string(std::max(s, 1));
+        }
+      },
+      "Wait");
   scheduler().invoke(owner, after, [self, owner, ticket, wait_w, close_w] {
     auto s = self.lock();
     if (!s || !s->Presenting(AdFormat::Interstitial, ticket)) return;
@@ -276,7 +281,8 @@ void HouseAds::PresentRewarded(uint64_t ticket) {
   auto* owner = ad->add<HouseAdPanel>();
   shown_ = ad;
   Backdrop(ad);
-  Node* tag = kit::Picture(ad, "Tag", {-kCanvasWidth / 2 + 120, kCanvasHeight / 2 - 44, 0}, kTagSize, "adTag")->node();
+  Node* tag = kit::Picture(ad, "Tag", {-kCanvasWidth / 2 + 120, kCanvasHeight / 2 - 44, 0}, kTagSize, "adTag")
+                  ->node();
   kit::AddLabel(tag, "QUILLANE VIDEO", 16, kit::kDark, true);
   Node* screen = kit::Panel(ad, "Screen", {0, 22, 0}, kScreenSize, "adScreen")->node();
   Node* slide = kit::Box(screen, "Slide", {0, 0, 0}, kScreenSize);
@@ -287,8 +293,9 @@ void HouseAds::PresentRewarded(uint64_t ticket) {
   kit::Picture(progress, "Fill", {0, 0, 0}, {460, 18}, "sliderFill")->fill_amount = 0;
 
   std::weak_ptr<HouseAds> self = weak_from_this();
-  Node* close = kit::LabelButton(ad, "adCloseBtn", {kCanvasWidth / 2 - 44, kCanvasHeight / 2 - 44, 0}, {64, 64},
-                                 "closeButton", "", 0, [self] {
+  Node* close = kit::LabelButton(ad, "adCloseBtn", {kCanvasWidth / 2 - 44, kCanvasHeight / 2 - 44, 0},
+                                 {64, 64}, "closeButton", "", 0,
+                                 [self] {
                                    if (auto s = self.lock()) s->CloseShown();
                                  })
                     ->node();
@@ -300,9 +307,12 @@ void HouseAds::PresentRewarded(uint64_t ticket) {
   };
   close_ready_ = true;  // a video may be closed at any time: early, it pays nothing
   TickRewarded(ticket);
-  scheduler().invoke_repeating(owner, kTick, kTick, [self, ticket] {
-    if (auto s = self.lock()) s->TickRewarded(ticket);
-  }, "Tick");
+  scheduler().invoke_repeating(
+      owner, kTick, kTick,
+      [self, ticket] {
+        if (auto s = self.lock()) s->TickRewarded(ticket);
+      },
+      "Tick");
 }
 
 void HouseAds::TickRewarded(uint64_t ticket) {
@@ -311,13 +321,14 @@ void HouseAds::TickRewarded(uint64_t ticket) {
   const double length = timing_.video_seconds;
   const double played = std::min(Engine::get().now() - shown_at_, length);
   if (Node* fill = ad->find("Progress/Fill"))
-    if (auto* img = fill->get<ImageView>()) img->fill_amount = static_cast<float>(length > 0 ? played / length : 1);
+    if (auto* img = fill->get<ImageView>())
+      img->fill_amount = static_cast<float>(length > 0 ? played / length : 1);
   Text* countdown = ad->find("Countdown") ? ad->find("Countdown")->get<Text>() : nullptr;
   // The slide of this share of the video, faded in when it changes.
   const size_t n = std::size(kSlides);
   const size_t k = std::min(n - 1, static_cast<size_t>(length > 0 ? played / length * n : 0));
   Node* slide = ad->find("Screen/Slide");
-  if (slide && slide->find("Title") && slide->find("Title")->get<Text>()->text != kSlides[k].page.title) {
+  if (slide && slide->find("Title") && slide->find("Title")->get<Text>()->text != kSlides[k].title) {
     Node* screen = slide->parent();
     slide->destroy();
     slide = kit::Box(screen, "Slide", {0, 0, 0}, kScreenSize);

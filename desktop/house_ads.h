@@ -23,7 +23,8 @@
 //   /HouseAds                       HouseAdLayer: owns the service's timers
 //     adBanner                      the banner, while one is loaded and not hidden
 //       Tag Title Text
-//     adInterstitial                while an interstitial shows; KeyFocus (adCloseBtn; back closes once shown)
+//     adInterstitial                while an interstitial shows; KeyFocus (adCloseBtn; back closes once
+//     shown)
 //       Backdrop                    takes every tap
 //       Panel
 //         Tag Picture Title Text
@@ -41,7 +42,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "platform/ad_flows.h"
@@ -96,16 +96,5 @@ class HouseAds : public AdFlows, public std::enable_shared_from_this<HouseAds> {
   int next_tip_ = 0;
   int next_banner_ = 0;
 };
-
-// What the house adverts show: a picture of "UI/", a title and a line.
-struct HouseAdPage {
-  const char* picture;
-  const char* title;
-  const char* text;
-};
-// The interstitials' tips, shown in turn.
-std::span<const HouseAdPage> HouseTips();
-// The rewarded video's slides, an equal share of its time each.
-std::span<const HouseAdPage> HouseVideoSlides();
 
 }  // namespace eng::desktop

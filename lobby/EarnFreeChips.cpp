@@ -41,8 +41,8 @@ void EarnFreeChips::OnFreeChipsBtnClick(const std::string& str) {
   if (str == "free") {
     AdmobManagar* ads = AdmobManagar::Inst;
     if (ads && ads->isRewardAvailable()) {
-      AdmobManagar::rewardedOnClose =
-          RewardedVideoOnClose(this, [this] { gotFreeCoins(); }, "EarnFreeChips.gotFreeCoins");
+      AdmobManagar::rewardedOnClose = RewardedVideoOnClose(
+          this, [this] { gotFreeCoins(); }, "EarnFreeChips.gotFreeCoins");
       ads->ShowRewardBasedVideo();
       return;
     }
@@ -86,7 +86,8 @@ eng::Node* BuildEarnFreeChips(eng::Node* parent) {
       if (EarnFreeChips::Inst) EarnFreeChips::Inst->OnFreeChipsBtnClick(code);
     };
   };
-  kit::PopupParts parts = kit::MakePopupRoot(parent, "freeCoinsUI", kPanelSize, "freeChipsPanel", click("close"));
+  kit::PopupParts parts =
+      kit::MakePopupRoot(parent, "freeCoinsUI", kPanelSize, "freeChipsPanel", click("close"));
   EarnFreeChips* ui = parts.root->add<EarnFreeChips>();
   parts.panel->set_name("popup");
   ui->freeCoinsUI = parts.root;
@@ -97,7 +98,8 @@ eng::Node* BuildEarnFreeChips(eng::Node* parent) {
   kit::Label(panel, "Title", {0, 172, 0}, {560, 52}, "FREE CHIPS", 38, kit::kGold, true);
   kit::Picture(panel, "Art", {0, 46, 0}, {300, 170}, "freeChipsArt");
   kit::Label(panel, "Msg", {0, -78, 0}, {580, 40}, "Watch a short video and win up to 5,000 chips!", 25);
-  eng::Button* free = kit::LabelButton(panel, "freeBtn", {0, -160, 0}, {300, 72}, "button", "", 0, click("free"));
+  eng::Button* free =
+      kit::LabelButton(panel, "freeBtn", {0, -160, 0}, {300, 72}, "button", "", 0, click("free"));
   kit::Picture(free->node(), "Icon", {-102, 1, 0}, {44, 44}, "iconVideo");
   kit::Label(free->node(), "Label", {24, 0, 0}, {200, 44}, "WATCH VIDEO", 28, eng::Color::white(), true);
 

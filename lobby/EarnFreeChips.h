@@ -45,10 +45,9 @@ class EarnFreeChips : public eng::Behaviour {
   void FinalStep();
 
   // Chips a video pays, drawn uniformly by index: an amount listed twice comes twice as often.
-  static constexpr std::array<int, 29> bonusEarnFreeCoins{100,  200,  300,  400,  500,  600,  1500, 1200,
-                                                          800,  250,  1000, 2000, 2500, 3000, 1500, 1000,
-                                                          500,  2000, 2500, 3500, 4000, 5000, 4500, 400,
-                                                          1800, 2500, 2800, 3200, 3500};
+  static constexpr std::array<int, 29> bonusEarnFreeCoins{
+      100,  200, 300,  400,  500,  600,  1500, 1200, 800, 250,  1000, 2000, 2500, 3000, 1500,
+      1000, 500, 2000, 2500, 3500, 4000, 5000, 4500, 400, 1800, 2500, 2800, 3200, 3500};
   bool closing_ = false;
 };
 

@@ -68,8 +68,9 @@ void AdFlows::load_rewarded(const std::string&, const AdRequest&) {
 }
 
 void AdFlows::show_interstitial(std::function<void()> on_closed) {
-  Begin(AdFormat::Interstitial, on_closed ? std::function<void(bool)>([cb = std::move(on_closed)](bool) { cb(); })
-                                         : std::function<void(bool)>());
+  Begin(AdFormat::Interstitial, on_closed
+                                    ? std::function<void(bool)>([cb = std::move(on_closed)](bool) { cb(); })
+                                    : std::function<void(bool)>());
 }
 
 void AdFlows::show_rewarded(std::function<void(bool earned)> on_closed) {
@@ -80,7 +81,7 @@ void AdFlows::Begin(AdFormat f, std::function<void(bool)> on_closed) {
   Refresh();
   Slot& s = slots_[Index(f)];
   if (s.phase != Phase::Ready || showing(f)) return;  // nothing to show
-  s.phase = Phase::Empty;  // used up: the next one may load meanwhile
+  s.phase = Phase::Empty;                             // used up: the next one may load meanwhile
   shows_[Index(f)] = Playing{true, false, s.ticket, std::move(on_closed)};
   Emit([f](const AdEvents& e) {
     if (e.opened) e.opened(f);

@@ -36,7 +36,8 @@ class AdFlows : public AdService {
 
   void initialize(const std::string& app_id) override { app_id_ = app_id; }
   void set_events(AdEvents events) override;
-  void load_banner(const std::string& unit, BannerPosition pos, bool adaptive, const AdRequest& request) override;
+  void load_banner(const std::string& unit, BannerPosition pos, bool adaptive,
+                   const AdRequest& request) override;
   void show_banner(bool show) override;
   void destroy_banner() override;
   bool banner_showing() const override { return phase(AdFormat::Banner) == Phase::Ready && banner_visible_; }

@@ -1,7 +1,8 @@
 // The advert manager: start-up, the banner, interstitials, rewarded videos
 // with their reward routing, and the service's events, each logged:
 //
-//   banner        "HandleAdLoaded event received", "HandleFailedToReceiveAd event received with message: " + m,
+//   banner        "HandleAdLoaded event received", "HandleFailedToReceiveAd event received with message: " +
+//   m,
 //                 "HandleAdOpened event received", "HandleAdClosed event received",
 //                 "HandleAdLeftApplication event received"
 //   interstitial  "HandleInterstitialLoaded event received",
@@ -10,10 +11,10 @@
 //                 "HandleInterstitialLeftApplication event received"
 //   video         "HandleRewardBasedVideoLoaded event received",
 //                 "HandleRewardBasedVideoFailedToLoad event received with message: " + m,
-//                 "HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-//                 "HandleRewardBasedVideoClosed event received",
-//                 "HandleRewardBasedVideoRewarded event received for " + amount + " " + type,
-//                 "HandleRewardBasedVideoLeftApplication event received"
+//                 "HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event
+//                 received", "HandleRewardBasedVideoClosed event received", "HandleRewardBasedVideoRewarded
+//                 event received for " + amount + " " + type, "HandleRewardBasedVideoLeftApplication event
+//                 received"
 #include "services/AdmobManagar.h"
 
 #include <fmt/format.h>
@@ -60,7 +61,8 @@ void Received(const std::string& event) {
 
 // ---- The reward's receiver ----
 
-RewardedVideoOnClose::RewardedVideoOnClose(eng::Behaviour* screen, std::function<void()> action, std::string name)
+RewardedVideoOnClose::RewardedVideoOnClose(eng::Behaviour* screen, std::function<void()> action,
+                                           std::string name)
     : action_(std::move(action)), screen_(screen), has_screen_(screen != nullptr), name_(std::move(name)) {}
 
 bool RewardedVideoOnClose::Invoke() const {
@@ -103,7 +105,7 @@ void AdmobManagar::Start() {
   }
   eng::AdService* ads = Service();
   ads->initialize(appId);
-  _rewardBasedVideo = ads;
+  _rewardBasedVideo = eng::Services::get().ads;
   // The handlers reach this manager while it lives; a late event of a closed game finds none.
   eng::Weak<AdmobManagar> self(this);
   eng::AdEvents e;
@@ -219,8 +221,8 @@ void AdmobManagar::HandleLoaded(eng::AdFormat f) {
 }
 
 void AdmobManagar::HandleFailedToLoad(eng::AdFormat f, const std::string& message) {
-  const char* name =
-      Subject(f, "HandleFailedToReceiveAd", "HandleInterstitialFailedToLoad", "HandleRewardBasedVideoFailedToLoad");
+  const char* name = Subject(f, "HandleFailedToReceiveAd", "HandleInterstitialFailedToLoad",
+                             "HandleRewardBasedVideoFailedToLoad");
   eng::log::info(std::string(name) + " event received with message: " + message);
   if (f == eng::AdFormat::Rewarded) rewardedLoadFailed_ = true;
 }

@@ -9,6 +9,7 @@
 // AdmobManagar.cpp) and handled on the main loop.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,10 +66,10 @@ class AdmobManagar : public eng::Behaviour {
     eng::BannerPosition position;
     bool isSmart;
   };
-  std::optional<BannerView> _bannerView;  // the current banner, or none
-  bool _interstitial = false;             // an interstitial has been requested (and not yet shown)
-  eng::AdService* _rewardBasedVideo = nullptr;  // the service's single rewarded-video object
-  bool isRewarddd = false;                // the current video has granted its reward
+  std::optional<BannerView> _bannerView;            // the current banner, or none
+  bool _interstitial = false;                       // an interstitial has been requested (and not yet shown)
+  std::weak_ptr<eng::AdService> _rewardBasedVideo;  // the service's single rewarded-video object
+  bool isRewarddd = false;                          // the current video has granted its reward
 
   AdmobManagar() { has_update = false; }
   void Awake() override;

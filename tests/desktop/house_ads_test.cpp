@@ -92,7 +92,8 @@ class HouseAdsTest : public ::testing::Test {
     eng::desktop::OffscreenFrame frame(1280, 720);
     EXPECT_TRUE(frame.ok()) << frame.error();
     Bitmap b = frame.capture(eng::Engine::get().root(), eng::Engine::get().now());
-    if (const char* out = std::getenv("QUILLANE_SHOT_DIR")) eng::png::write_file(std::string(out) + "/" + name + ".png", b);
+    if (const char* out = std::getenv("QUILLANE_SHOT_DIR"))
+      eng::png::write_file(std::string(out) + "/" + name + ".png", b);
     return b;
   }
   static Rgb Pixel(const Bitmap& b, float cx, float cy) {
@@ -202,7 +203,8 @@ TEST_F(HouseAdsTest, TheVideoCountsDownAndPaysAtItsEndOnly) {
 
   h->advance(10);
   h->advance_frames(1);  // the reward's event reaches the manager
-  EXPECT_EQ(h->run_line("expect-text /HouseAds/adRewarded/Countdown Reward earned! Close to collect.").code, 0);
+  EXPECT_EQ(h->run_line("expect-text /HouseAds/adRewarded/Countdown Reward earned! Close to collect.").code,
+            0);
   EXPECT_TRUE(Logged("HandleRewardBasedVideoRewarded event received for 1 chips"));
   Shot("house_rewarded_end");
   const double before = Chips();
@@ -259,16 +261,19 @@ TEST_F(HouseAdsTest, TheBannerStripSitsTopRightOnTheTableAndTakesNoTap) {
 }
 
 TEST(DesktopNetwork, ADefaultRouteMustLeaveThroughAnAddressedInterface) {
-  const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+  const std::string header =
+      "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
   const std::string v4_default = header + "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n" +
                                  "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
   const std::string v4_local = header + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
   const std::string v4_down = header + "eth0\t00000000\t010200C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n";
   const std::string v6_default =
-      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fd000000000000000000000000000001 "
+      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+      "fd000000000000000000000000000001 "
       "00000400 00000002 00000000 00000003     eth0\n";
   const std::string v6_unreachable =
-      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+      "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+      "00000000000000000000000000000000 "
       "ffffffff 00000001 00000000 00200200       lo\n";
   const std::set<std::string> eth0{"eth0"}, none{};
   struct Case {

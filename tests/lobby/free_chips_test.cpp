@@ -15,8 +15,9 @@ namespace lobbytest {
 namespace {
 
 // The rewards in their order: what the popup may pay.
-constexpr int kRewards[29] = {100,  200,  300,  400,  500,  600,  1500, 1200, 800,  250,  1000, 2000, 2500, 3000, 1500,
-                              1000, 500,  2000, 2500, 3500, 4000, 5000, 4500, 400,  1800, 2500, 2800, 3200, 3500};
+constexpr int kRewards[29] = {100,  200,  300,  400,  500,  600,  1500, 1200, 800,  250,
+                              1000, 2000, 2500, 3000, 1500, 1000, 500,  2000, 2500, 3500,
+                              4000, 5000, 4500, 400,  1800, 2500, 2800, 3200, 3500};
 
 class FreeChips : public DashboardFixture {
  protected:
@@ -111,9 +112,9 @@ TEST_F(FreeChips, ClosingDrawsThreeInTenForAnInterstitialWhicheverWayItCloses) {
     int interstitials;
   };
   const Case cases[] = {
-      {"close button, 0", Way::Button, 0, 1}, {"close button, 2", Way::Button, 2, 1},
-      {"close button, 3", Way::Button, 3, 0}, {"back key, 2", Way::BackKey, 2, 1},
-      {"back key, 9", Way::BackKey, 9, 0},    {"after a reward, 1", Way::Reward, 1, 1},
+      {"close button, 0", Way::Button, 0, 1},   {"close button, 2", Way::Button, 2, 1},
+      {"close button, 3", Way::Button, 3, 0},   {"back key, 2", Way::BackKey, 2, 1},
+      {"back key, 9", Way::BackKey, 9, 0},      {"after a reward, 1", Way::Reward, 1, 1},
       {"after a reward, 3", Way::Reward, 3, 0},
   };
   for (const Case& c : cases) {
@@ -126,9 +127,13 @@ TEST_F(FreeChips, ClosingDrawsThreeInTenForAnInterstitialWhicheverWayItCloses) {
     }
     eng::Random::instance().push_int(c.draw);
     const int before = ads->interstitials;
-    if (c.way == Way::Button) ASSERT_TRUE(h->tap("Dashboard/freeCoinsUI/closeBtn")) << c.what;
-    if (c.way == Way::BackKey) h->back_key();
-    if (c.way == Way::Reward) ASSERT_TRUE(h->tap("freeBtn")) << c.what;
+    if (c.way == Way::Button) {
+      ASSERT_TRUE(h->tap("Dashboard/freeCoinsUI/closeBtn")) << c.what;
+    } else if (c.way == Way::BackKey) {
+      h->back_key();
+    } else {
+      ASSERT_TRUE(h->tap("freeBtn")) << c.what;
+    }
     h->advance(0.1);
     EXPECT_EQ(ads->interstitials, before) << c.what << ": at the end of the closing";
     h->advance(0.5);
@@ -163,8 +168,9 @@ TEST_F(FreeChips, APopupGoneBeforeItsVideoClosesIsNotPaid) {
   h->advance(0.5);
   EXPECT_EQ(Chips(), before);
   EXPECT_EQ(CountQuests(*quests, QuestType::WatchVideo), 1) << "the video was watched all the same";
-  EXPECT_TRUE(Logged(
-      "Rewarded video: the screen that asked for it is gone; its reward EarnFreeChips.gotFreeCoins is skipped"));
+  EXPECT_TRUE(
+      Logged("Rewarded video: the screen that asked for it is gone; its reward EarnFreeChips.gotFreeCoins is "
+             "skipped"));
 }
 
 }  // namespace

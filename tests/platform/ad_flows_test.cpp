@@ -93,7 +93,8 @@ TEST_F(AdFlowsTest, AVideoOpensStartsPaysAndClosesInThatOrderAndIsUsedUp) {
   ads.Rewarded(t);  // a reward is granted once
   ads.Finished(AdFormat::Rewarded, t);
   ads.Finished(AdFormat::Rewarded, t);  // and closes once
-  EXPECT_EQ(Events(), (std::vector<std::string>{"opened rewarded", "started", "rewarded 1 Reward", "closed rewarded"}));
+  EXPECT_EQ(Events(),
+            (std::vector<std::string>{"opened rewarded", "started", "rewarded 1 Reward", "closed rewarded"}));
   EXPECT_EQ(closes, std::vector<bool>{true});
 }
 
@@ -137,8 +138,8 @@ TEST_F(AdFlowsTest, TheNextInterstitialLoadsWhileOnePlays) {
   EXPECT_TRUE(ads.interstitial_ready());
   EXPECT_TRUE(ads.showing(AdFormat::Interstitial));
   ads.Finished(AdFormat::Interstitial, playing);
-  EXPECT_EQ(Events(), (std::vector<std::string>{"loaded interstitial", "opened interstitial", "loaded interstitial",
-                                                "closed interstitial"}));
+  EXPECT_EQ(Events(), (std::vector<std::string>{"loaded interstitial", "opened interstitial",
+                                                "loaded interstitial", "closed interstitial"}));
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(ads.interstitial_ready()) << "the next one stays ready";
 }

@@ -46,7 +46,8 @@ struct LeaderboardSpy : LeaderboardManager {
 struct Asker : eng::Behaviour {
   int rewards = 0;
   void Ask() {
-    AdmobManagar::rewardedOnClose = RewardedVideoOnClose(this, [this] { ++rewards; }, "Asker.reward");
+    AdmobManagar::rewardedOnClose = RewardedVideoOnClose(
+        this, [this] { ++rewards; }, "Asker.reward");
     AdmobManagar::Inst->ShowRewardBasedVideo();
   }
 };
@@ -106,8 +107,9 @@ TEST_F(AdManager, StartsWithTheBuildsIdentifiersAndAsksForAnInterstitialThenAVid
   EXPECT_EQ(m.isTesting, QUILLANE_AD_TEST_MODE != 0) << "test mode is a setting of the build";
   EXPECT_EQ(m.appId, m.isTesting ? "quillane-house-test-app" : m.AN_appid);
   const std::vector<std::string> first(ads().calls.begin(), ads().calls.begin() + 3);
-  EXPECT_EQ(first, (std::vector<std::string>{"initialize " + m.appId, "load_interstitial " + m.interstialUnitId,
-                                            "load_rewarded " + m.rewardUnitId}));
+  EXPECT_EQ(first,
+            (std::vector<std::string>{"initialize " + m.appId, "load_interstitial " + m.interstialUnitId,
+                                      "load_rewarded " + m.rewardUnitId}));
   EXPECT_TRUE(ads().interstitial_ready());
   EXPECT_TRUE(ads().rewarded_ready());
   for (const auto& r : ads().requests) EXPECT_EQ(r == m.CreateAdRequest(), true);
@@ -170,9 +172,10 @@ TEST_F(AdManager, EveryEventIsLoggedInItsOwnWords) {
   NewAsker("Screen")->Ask();
   h->advance_frames(2);
   const std::vector<std::string> video = Lines();
-  const std::vector<std::string> expected = {
-      "HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-      "HandleRewardBasedVideoRewarded event received for 1 Reward", "HandleRewardBasedVideoClosed event received"};
+  const std::vector<std::string> expected = {"HandleRewardBasedVideoOpened event received",
+                                             "HandleRewardBasedVideoStarted event received",
+                                             "HandleRewardBasedVideoRewarded event received for 1 Reward",
+                                             "HandleRewardBasedVideoClosed event received"};
   ASSERT_GE(video.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(video.begin(), video.begin() + 4), expected);
   ads().reward_amount = 2.5;
@@ -265,14 +268,16 @@ TEST_F(AdManager, TheRewardGoesToTheScreenThatAskedForThatVideoAndNoOther) {
   gone->node()->destroy();
   h->advance_frames(2);
   EXPECT_EQ(quests->videos, 1);
-  EXPECT_TRUE(Has(Lines(), "Rewarded video: the screen that asked for it is gone; its reward Asker.reward is skipped"));
+  EXPECT_TRUE(Has(
+      Lines(), "Rewarded video: the screen that asked for it is gone; its reward Asker.reward is skipped"));
 
   // A screen that asked later does not get the reward of a video another asked for.
   h->advance_frames(1);
   Asker* first = NewAsker("First");
   Asker* later = NewAsker("Later");
   first->Ask();
-  AdmobManagar::rewardedOnClose = RewardedVideoOnClose(later, [later] { ++later->rewards; }, "Later");
+  AdmobManagar::rewardedOnClose = RewardedVideoOnClose(
+      later, [later] { ++later->rewards; }, "Later");
   h->advance_frames(2);
   EXPECT_EQ(first->rewards, 1);
   EXPECT_EQ(later->rewards, 0);
