@@ -340,6 +340,42 @@ TEST_F(AdManager, TheBannerFollowsTheTablesScreensAndNeverSurvivesOnTheLobby) {
   EXPECT_FALSE(ads().banner_showing());
 }
 
+TEST_F(AdManager, TheLobbysOccasionsDrawForAnInterstitial) {
+  enum class Occasion { LobbyAgain, FreeChipsClosed };
+  struct Case {
+    const char* what;
+    Occasion occasion;
+    std::vector<int> draws;
+    int shown;
+  };
+  const Case cases[] = {
+      {"the lobby again, 2 of 10", Occasion::LobbyAgain, {15, 2}, 1},
+      {"the lobby again, 3 of 10", Occasion::LobbyAgain, {15, 3}, 0},
+      {"the free chips closed, 0 of 10", Occasion::FreeChipsClosed, {0}, 1},
+      {"the free chips closed, 2 of 10", Occasion::FreeChipsClosed, {2}, 1},
+      {"the free chips closed, 3 of 10", Occasion::FreeChipsClosed, {3}, 0},
+  };
+  for (const Case& c : cases) {
+    GS::Inst->fromSplash = c.occasion == Occasion::FreeChipsClosed;  // its first opening draws nothing
+    eng::Random::instance().clear_queued();
+    if (c.occasion == Occasion::LobbyAgain)
+      for (int d : c.draws) eng::Random::instance().push_int(d);
+    h->run_line("ad interstitial ready");
+    const int before = ads().interstitials_shown;
+    eng::Engine::get().load_scene_now("Dashboard");
+    h->advance_frames(2);
+    if (c.occasion == Occasion::FreeChipsClosed) {
+      ASSERT_TRUE(h->tap("freechipBtn")) << c.what;
+      h->advance(1);
+      eng::Random::instance().clear_queued();
+      for (int d : c.draws) eng::Random::instance().push_int(d);
+      ASSERT_TRUE(h->tap("freeCoinsUI/closeBtn")) << c.what;
+      h->advance(0.5);
+    }
+    EXPECT_EQ(ads().interstitials_shown - before, c.shown) << c.what;
+  }
+}
+
 TEST(AdOccasions, TheScorecardAsksForAnInterstitialAfterEveryRound) {
   eng::SimConfig c;
   c.tables = 1;
