@@ -2,8 +2,8 @@
 // clock: loads take their drawn time and fail offline, the interstitial's
 // close button waits its moment, the rewarded video counts down and pays
 // only at its end, the banner sits at the table's top right and takes no
-// tap; each screen drawn off-screen with the full art and checked. The
-// desktop's reachability reads the routing tables.
+// tap; each screen (and the free-chips popup) drawn off-screen with the full
+// art and checked. The desktop's reachability reads the routing tables.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -214,6 +214,18 @@ TEST_F(HouseAdsTest, TheVideoCountsDownAndPaysAtItsEndOnly) {
   EXPECT_EQ(Chips(), before + 5000);
   h->advance(1.1);
   EXPECT_TRUE(house->rewarded_ready()) << "the next video loads after the close";
+}
+
+TEST_F(HouseAdsTest, TheFreeChipsPopupShowsItsTitlePictureAndWatchButton) {
+  ToLobby();
+  ASSERT_TRUE(h->tap("freechipBtn"));
+  h->advance(1.2);
+  const Bitmap b = Shot("free_chips");
+  EXPECT_GT(Count(b, 0, 172, 260, 40, Gold), 400) << "the title";
+  EXPECT_GT(Count(b, 0, -160, 280, 60, [](Rgb c) { return c.g > c.r + 40 && c.g > c.b + 20; }), 4000)
+      << "the green watch button";
+  EXPECT_GT(Count(b, 96, 56, 70, 70, [](Rgb c) { return c.r > 150 && c.g < 90; }), 500)
+      << "the red play sign";
 }
 
 TEST_F(HouseAdsTest, ClosingTheVideoEarlyPaysNothing) {
