@@ -11,6 +11,7 @@
 #include "lobby/PlayBtnCell.h"
 #include "lobby/Preloader.h"
 #include "lobby/PrivateUI.h"
+#include "lobby/QuestPopupUI.h"
 #include "platform/engine.h"
 #include "table/GS.h"
 
@@ -131,6 +132,7 @@ void BuildIcons(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& ord
 
 void BuildDashboardScene(Node* scene_root) {
   if (GS* gs = GS::Inst; gs && !gs->PrivateTable) gs->PrivateTable = BuildPrivateTable;
+  if (GS* gs = GS::Inst; gs && !gs->QuestPopup) gs->QuestPopup = BuildQuestPopup;
 
   Node* screen = kit::Box(scene_root, "Dashboard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   DashboardUI* ui = screen->add<DashboardUI>();

@@ -32,6 +32,7 @@
 //         Caption
 //     _coinBlastParticle               `_coinBlastParticle`, at the balance
 //     privateTableUI                   PrivateUI, made from GS.PrivateTable (below)
+//     questUI                          QuestPopupUI, made from GS.QuestPopup (lobby/QuestPopupUI.h)
 //     Alert                            AlertUI popups (lobby/AlertUI.h)
 //   Preloader                          the scene's loading overlay
 //
@@ -53,5 +54,6 @@
 #include "platform/node.h"
 
 // Fills a scene root with the lobby screen and its controller; sets
-// GS.PrivateTable to the private-table template when nobody set another.
+// GS.PrivateTable and GS.QuestPopup to the private-table and quest popups'
+// templates when nobody set others.
 void BuildDashboardScene(eng::Node* scene_root);
