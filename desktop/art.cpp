@@ -16,6 +16,7 @@
 
 #include "desktop/fonts.h"
 #include "desktop/lobby_art.h"
+#include "desktop/quest_art.h"
 #include "desktop/paint.h"
 #include "kit/Pictures.h"
 #include "platform/files.h"
@@ -471,6 +472,7 @@ void RegisterArt(float scale, bool defer_written) {
   g.written.clear();
   RegisterUi();
   RegisterLobbyArt();
+  RegisterQuestArt();
   RegisterPlaceholders();
 
   const char suits[] = {'L', 'S', 'F', 'K'};

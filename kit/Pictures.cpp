@@ -81,11 +81,14 @@ std::span<const PictureName> GamePictures() {
       {"roundHighlight", {128, 80}},
       // The quest popup.
       {"questPanel", {900, 640}},
+      {"questPlaque", {340, 64}},  // behind the title
+      {"questTray", {852, 460}},   // behind the list
       {"questTabOn", {280, 62}},   // the selected tab
       {"questTabOff", {280, 62}},  // the other
       {"questRow", {808, 70}},
-      {"questBarTrack", {320, 16}},
-      {"questBarFill", {320, 16}},  // drawn whole; the fill amount crops it
+      {"questRowReady", {808, 70}},  // finished, to be claimed
+      {"questBarTrack", {300, 16}},
+      {"questBarFill", {300, 16}},  // drawn whole; the fill amount crops it
       {"questClaim", {138, 52}},     // a finished quest
       {"questClaimOff", {138, 52}},  // still counting
       {"questClaimed", {138, 52}},

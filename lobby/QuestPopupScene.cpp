@@ -33,21 +33,22 @@ void Cover(Node* panel, const char* name, float y, float height) {
 }  // namespace
 
 Node* BuildQuestCell(Node* parent) {
-  Node* row = kit::Box(parent, "QuestCell", {0, 0, 0}, {kRowWidth, QuestPopupUI::kRowHeight});
+  // A little left of the list's middle: the scrollbar runs down its right edge.
+  Node* row = kit::Box(parent, "QuestCell", {-8, 0, 0}, {kRowWidth, QuestPopupUI::kRowHeight});
   auto* cell = row->add<QuestCell>();
-  kit::Picture(row, "Back", {0, 0, 0}, {kRowWidth - 12, QuestPopupUI::kRowHeight - 8}, "questRow");
-  cell->icon = kit::Picture(row, "Icon", {-362, 0, 0}, {56, 56}, "questPlay");
-  cell->NameText = kit::Label(row, "NameText", {-110, 14, 0}, {420, 30}, "", 23, eng::Color::white(), true,
+  cell->back = kit::Picture(row, "Back", {0, 0, 0}, {kRowWidth - 12, QuestPopupUI::kRowHeight - 8}, "questRow");
+  cell->icon = kit::Picture(row, "Icon", {-368, 0, 0}, {56, 56}, "questPlay");
+  cell->NameText = kit::Label(row, "NameText", {-110, 14, 0}, {440, 30}, "", 23, eng::Color::white(), true,
                               eng::TextAlign::Left);
-  Node* bar = kit::Picture(row, "Bar", {-160, -17, 0}, {320, 16}, "questBarTrack")->node();
-  cell->progressImage = kit::Picture(bar, "progressImage", {0, 0, 0}, {320, 16}, "questBarFill");
+  Node* bar = kit::Picture(row, "Bar", {-180, -17, 0}, {300, 16}, "questBarTrack")->node();
+  cell->progressImage = kit::Picture(bar, "progressImage", {0, 0, 0}, {300, 16}, "questBarFill");
   cell->progressImage->fill_amount = 0;
-  cell->ProgressText = kit::Label(row, "ProgressText", {62, -17, 0}, {112, 26}, "", 19, kSoft, true,
+  cell->ProgressText = kit::Label(row, "ProgressText", {40, -17, 0}, {120, 26}, "", 19, kSoft, true,
                                   eng::TextAlign::Left);
-  kit::Picture(row, "Coin", {136, 0, 0}, {34, 34}, "coin");
+  kit::Picture(row, "Coin", {122, 0, 0}, {34, 34}, "coin");
   cell->BonusText =
-      kit::Label(row, "BonusText", {208, 0, 0}, {104, 32}, "", 24, kit::kGold, true, eng::TextAlign::Left);
-  cell->btnClaim = kit::LabelButton(row, "btnClaim", {334, 0, 0}, {138, 52}, "questClaimOff", "", 0, [cell] {
+      kit::Label(row, "BonusText", {201, 0, 0}, {110, 32}, "", 24, kit::kGold, true, eng::TextAlign::Left);
+  cell->btnClaim = kit::LabelButton(row, "btnClaim", {326, 0, 0}, {138, 52}, "questClaimOff", "", 0, [cell] {
     cell->collect();
   });
   // Off until the row shows a finished quest: a claimed row never turns it on.
@@ -69,8 +70,10 @@ Node* BuildQuestPopup(Node* parent) {
   ui->questCellPrefab = BuildQuestCell;
   Node* panel = parts.panel;
 
-  kit::Label(panel, "Title", {0, 272, 0}, {600, 50}, "QUESTS", 38, kit::kGold, true);
+  kit::Picture(panel, "Plaque", {0, 272, 0}, {340, 64}, "questPlaque");
+  kit::Label(panel, "Title", {0, 273, 0}, {240, 50}, "QUESTS", 36, kit::kGold, true);
 
+  kit::Picture(panel, "Tray", {0, kListY, 0}, {kListSize.x + 16, kListSize.y + 12}, "questTray");
   kit::ScrollList list = kit::MakeScrollList(panel, "List", {0, kListY, 0}, kListSize);
   ui->rendContainer = list.content;
   ui->list = list;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kOpeningSeconds = 0.6;  // the list is held at its top meanwhile
 constexpr float kClosedPanelScale = 0.001f;
+constexpr float kClaimedLabelShift = 13, kClaimedFont = 19;
 
 void Click() {
   if (GS::Inst) GS::Inst->PlaySFX(0);
@@ -61,13 +62,20 @@ bool QuestCell::SetData(bool isDaily) {
   if (BonusText) BonusText->text = GS::FormatNumber(static_cast<double>(q.Bonus));
   if (progressImage) progressImage->fill_amount = static_cast<float>(Percent(q.AchievedValue, q.TargetValue)) / 100;
   if (icon) icon->sprite = kit::UISprite(KindPicture(q.questType));
+  const bool finished = q.AchievedValue >= q.TargetValue;
+  if (back) back->sprite = kit::UISprite(finished && !q.isCompleted ? "questRowReady" : "questRow");
   if (q.isCompleted) {
     // The button stays as the row was made: off.
-    if (_claimTxt) _claimTxt->text = "Claimed";
+    if (_claimTxt) {
+      _claimTxt->text = "Claimed";
+      _claimTxt->color = kit::kGold;
+      _claimTxt->font_size = kClaimedFont;
+      _claimTxt->node()->local_position.x = kClaimedLabelShift;  // right of the picture's tick
+    }
     SetPicture(btnClaim, "questClaimed");
   } else if (btnClaim) {
-    btnClaim->interactable = q.AchievedValue >= q.TargetValue;
-    SetPicture(btnClaim, btnClaim->interactable ? "questClaim" : "questClaimOff");
+    btnClaim->interactable = finished;
+    SetPicture(btnClaim, finished ? "questClaim" : "questClaimOff");
   }
   return changed;
 }

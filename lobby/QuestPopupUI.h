@@ -11,7 +11,8 @@
 //                                      Up/Down/Home/End scroll the list; back closes); `questUI`, faded
 //     Dim                              takes every tap under the popup
 //     popup                            `popup`, the panel
-//       Title
+//       Plaque Title                     "QUESTS" on its plaque
+//       Tray                             behind the list
 //       List                           the scrolling list: drags and the mouse wheel; clips the rows
 //         Content                      `rendContainer`, 78 units a row
 //           Daily0 .. Daily7           QuestCell rows by quest id on the daily tab,
@@ -53,6 +54,7 @@ class QuestCell : public eng::Behaviour {
   eng::ImageView* progressImage = nullptr;
   eng::Button* btnClaim = nullptr;  // starts off: only SetData turns it on
   eng::Text* _claimTxt = nullptr;
+  eng::ImageView* back = nullptr;  // the row's picture: warmer once the quest is finished
   eng::ImageView* icon = nullptr;  // the quest's kind (decoration)
   QuestVoPtr _questDetail;
 
