@@ -89,6 +89,22 @@ TEST_F(QuestStore, ListsOfTheEarlierFormatAreResetOnceAndTheResetIsSaved) {
   }
 }
 
+TEST_F(QuestStore, AnOlderReleasesProfileTakesTheQuestProgressWithItWhenConverted) {
+  QuestData d = QuestManager::MakeQuests();
+  d.DailyQuest[0]->AchievedValue = 2;
+  Launch([&](eng::PreferenceStore& s) {
+    s.SetInt("questUpdate", 1);
+    s.SetString("Quest", QuestJson(d));
+    s.SetString("myProfile", R"({"myInfo":{"userId":7,"username":"Old Hand","profileUrl":"","chip":90000,)"
+                             R"("highestChip":90000},"statistics":{},"RoboPlayerDetails":[]})");
+  });
+  EXPECT_EQ(Chips(), 90000);
+  EXPECT_EQ(Daily(0).AchievedValue, 0) << "the lists are read after the conversion cleared the store";
+  Count(QuestType::PlayGame, Varient::Classic, 1);
+  Launch();
+  EXPECT_EQ(Daily(0).AchievedValue, 1);
+}
+
 TEST_F(QuestStore, AStoredTextThatIsNotJsonGivesTheDefaultsAndIsKeptAside) {
   const std::string broken = R"({"DailyQuest":[{"id":0,"Name":"Play)";
   eng::log::take_captured();
