@@ -103,10 +103,10 @@ SliderParts MakeSlider(Node* parent, std::string_view name, Vec3 pos, Vec2 size,
   p.slider->min = min;
   p.slider->max = max;
   p.slider->whole_numbers = whole_numbers;
-  eng::ImageView* track = Picture(root, "Track", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderTrack");
-  p.track = track->node();
+  // The whole height takes the pointer; the groove drawn in it is thinner.
+  p.track = Box(root, "Track", {0, 0, 0}, size);
   p.track->raycast = true;
-  p.track->size.y = size.y;  // the whole height takes the pointer, the picture is thinner
+  Picture(p.track, "Groove", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderTrack");
   p.fill = Picture(p.track, "Fill", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderFill");
   p.handle = Picture(root, "Handle", {-size.x / 2, 0, 0}, {size.y, size.y}, "sliderHandle")->node();
   p.track->add<SliderTrack>()->slider = p.slider;

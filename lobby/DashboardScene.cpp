@@ -98,7 +98,6 @@ void BuildModes(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& ord
       if (DashboardUI::Inst) DashboardUI::Inst->onPlayingOptionsClick(option);
     });
     Node* n = card->node();
-    kit::Label(n, "Title", {0, 128, 0}, {220, 46}, m.title, 34, eng::Color::white(), true);
     kit::Label(n, "Rounds", {0, -86, 0}, {220, 34}, m.rounds, 24, eng::Color::white(), true);
     eng::Text* boot = kit::Label(n, "Boot", {0, -124, 0}, {220, 30}, "", 20, kit::kGold);
     if (option == 0) ui->classicBoot = boot;

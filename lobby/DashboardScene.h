@@ -22,7 +22,7 @@
 //     Modes
 //       Centre                         the mode cards' reference (`PlayBtnCell._rect`)
 //       QuickBtn ClassicBtn PrivateBtn TAP: play option 1, 0, 2; each a PlayBtnCell
-//         Title Rounds Boot            the mode, its rounds, the automatic stake
+//         Rounds Boot                  its rounds and the automatic stake (the card's picture names the mode)
 //     Icons
 //       questBtn                       TAP: "quest"
 //         Badge                        shown while quests wait to be claimed
@@ -46,7 +46,7 @@
 //         playModes0 .. playModes3     `playModes`, the highlights
 //         Rounds1 Rounds3 Rounds4 Rounds5   TAP: that many rounds
 //       Stake/Coin, Stake/betValueTxt  `betValueTxt`
-//       betSlider                      `betSlider`: Track (press or drag), Track/Fill, Handle
+//       betSlider                      `betSlider`: Track (press or drag), Track/Groove, Track/Fill, Handle
 //       Low High                       the slider's ends
 //       playBtn                        TAP: "play"
 //     closeBtn                         TAP: "close" (the back key too)
