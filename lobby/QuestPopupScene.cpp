@@ -45,9 +45,9 @@ Node* BuildQuestCell(Node* parent) {
   cell->progressImage->fill_amount = 0;
   cell->ProgressText = kit::Label(row, "ProgressText", {40, -17, 0}, {120, 26}, "", 19, kSoft, true,
                                   eng::TextAlign::Left);
-  kit::Picture(row, "Coin", {122, 0, 0}, {34, 34}, "coin");
+  kit::Picture(row, "Coin", {108, 0, 0}, {34, 34}, "coin");
   cell->BonusText =
-      kit::Label(row, "BonusText", {201, 0, 0}, {110, 32}, "", 24, kit::kGold, true, eng::TextAlign::Left);
+      kit::Label(row, "BonusText", {186, 0, 0}, {112, 32}, "", 24, kit::kGold, true, eng::TextAlign::Left);
   cell->btnClaim = kit::LabelButton(row, "btnClaim", {326, 0, 0}, {138, 52}, "questClaimOff", "", 0, [cell] {
     cell->collect();
   });
