@@ -11,8 +11,8 @@
 //                                      Up/Down/Home/End scroll the list; back closes); `questUI`, faded
 //     Dim                              takes every tap under the popup
 //     popup                            `popup`, the panel
-//       Plaque Title                     "QUESTS" on its plaque
-//       Tray                             behind the list
+//       Plaque Title                   "QUESTS" on its plaque
+//       Tray                           behind the list
 //       List                           the scrolling list: drags and the mouse wheel; clips the rows
 //         Content                      `rendContainer`, 78 units a row
 //           Daily0 .. Daily7           QuestCell rows by quest id on the daily tab,
