@@ -17,6 +17,7 @@
 #include "desktop/fonts.h"
 #include "desktop/ads_art.h"
 #include "desktop/lobby_art.h"
+#include "desktop/quest_art.h"
 #include "desktop/paint.h"
 #include "kit/Pictures.h"
 #include "platform/files.h"
@@ -473,6 +474,7 @@ void RegisterArt(float scale, bool defer_written) {
   RegisterUi();
   RegisterLobbyArt();
   RegisterAdsArt();
+  RegisterQuestArt();
   RegisterPlaceholders();
 
   const char suits[] = {'L', 'S', 'F', 'K'};
