@@ -8,6 +8,7 @@
 #include "kit/KeyFocus.h"
 #include "kit/ScreenKit.h"
 #include "lobby/DashboardUI.h"
+#include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/Preloader.h"
 #include "lobby/PrivateUI.h"
@@ -71,7 +72,8 @@ void BuildTopBar(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& or
 
   ui->bonusBtn = kit::LabelButton(bar, "bonusBtn", {-40, 0, 0}, {250, 72}, "panel", "", 0, Code("bonus"));
   ui->bonusBtn->interactable = false;  // on while a box is open
-  kit::Picture(ui->bonusBtn->node(), "Icon", {-88, 2, 0}, {64, 64}, "iconChipBox");
+  eng::ImageView* box = kit::Picture(ui->bonusBtn->node(), "MagicBox", {-88, 4, 0}, {76, 76}, nullptr);
+  box->node()->add<MagicBox>()->img = box;
   ui->bonus_txt = kit::Label(ui->bonusBtn->node(), "bonus_txt", {32, 0, 0}, {170, 40}, "", 24, kit::kGold, true);
   ui->CollectBonusCoins = kit::LabelButton(ui->bonusBtn->node(), "CollectBonusCoins", {0, -58, 0}, {150, 46},
                                            "button", "Collect", 22, Code("bonus"));
