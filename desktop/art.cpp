@@ -47,9 +47,6 @@ Registry& Reg() {
   return r;
 }
 
-const Color kGold = Hex(0xE9C15A);
-const Color kGoldDeep = Hex(0xA9781F);
-
 // Registers a picture drawn on first use.
 void Lazy(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
           float slice_units = 0, float outset = 0) {
@@ -83,13 +80,6 @@ void Written(const std::string& folder, const std::string& name, std::function<B
 }
 
 float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-
-// Cheap hash noise in -1..1, stable per pixel.
-float Noise(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return ((h ^ (h >> 16)) & 0xFFFF) / 32767.5f - 1.f;
-}
 
 // ---- The table surface: a felt racetrack in a wooden rim on a dark room ----
 
@@ -150,6 +140,8 @@ Bitmap DrawFelt(float k) {
   return b;
 }
 
+}  // namespace
+
 // ---- Panels and buttons (nine-sliced: drawn small, stretched by the renderer) ----
 
 Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha) {
@@ -174,6 +166,8 @@ Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edg
   return p.take();
 }
 
+namespace {
+
 Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
   Registry& g = Reg();
   Painter p(64, 64, g.scale, g.fonts);
@@ -183,6 +177,8 @@ Bitmap IconButton(const std::function<void(Painter&)>& glyph) {
   glyph(p);
   return p.take();
 }
+
+}  // namespace
 
 Bitmap Coin(float size) {
   Registry& g = Reg();
@@ -202,6 +198,8 @@ Bitmap Coin(float size) {
   p.polygon(star, VerticalGradient(c - r * 0.5f, Hex(0xFFF3B0), c + r * 0.5f, Hex(0xE0A82A)));
   return p.take();
 }
+
+namespace {
 
 Bitmap Avatar(long long id) {
   Registry& g = Reg();
@@ -575,6 +573,19 @@ bool Refining(const Sprite& s) {
 
 bool CastsShadow(const Sprite& s) { return Reg().shadowed.count(s.id) > 0; }
 Sprite* CardShadow() { return Reg().card_shadow.get(); }
+
+float ArtScale() { return Reg().scale; }
+
+void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                     float slice_units, float outset) {
+  Lazy(folder, name, std::move(draw), slice_units, outset);
+}
+
+void RegisterShownArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                      float slice_units, float outset) {
+  Lazy(folder, name, draw, slice_units, outset);
+  Reg().releasable[Resources::find(folder, name)->id] = std::move(draw);
+}
 
 int PendingArt() { return static_cast<int>(Reg().pending.size() + Reg().refine.size()); }
 bool WarmingArt() { return !Reg().refine.empty() || !Reg().order.empty(); }

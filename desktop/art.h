@@ -10,9 +10,11 @@
 // drawn the first time the renderer needs it, or earlier by WarmUpArt() in
 // idle moments of the first frames.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/sprite.h"
+#include "platform/types.h"
 
 namespace eng::desktop {
 
@@ -63,5 +65,23 @@ bool SuitIsRed(char suit);
 // One card face (suit letter, rank 2..14) at scale; also used by tests.
 Bitmap DrawCardFace(char suit, int rank, float scale, FontCache* fonts);
 Bitmap DrawCardBack(float scale, FontCache* fonts);
+
+// ---- For the art of the other screens (lobby_art.cpp): the same registry and look ----
+
+// Pixels per canvas unit of the registered art (1..2).
+float ArtScale();
+// Registers a picture drawn the first time it is shown (or by WarmUpArt);
+// slice_units > 0 nine-slices it, as Slice says.
+void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                     float slice_units = 0, float outset = 0);
+// A picture drawn the first time it is shown and not before (the warm-up
+// passes it by), its pixels let go once the renderer has them: large ones,
+// and those of screens a run may never show (the daily wheel).
+void RegisterShownArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
+                      float slice_units = 0, float outset = 0);
+// The table's glass panel (8 units of shadow around it), gloss button and coin, at ArtScale().
+Bitmap GlassPanel(float w, float h, float r, Color top, Color bottom, float alpha);
+Bitmap GlossButton(float w, float h, float r, Color top, Color bottom, Color edge);
+Bitmap Coin(float size);
 
 }  // namespace eng::desktop

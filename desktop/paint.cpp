@@ -19,14 +19,14 @@ float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 float RoundRectSdf(float px, float py, float cx, float cy, float hw, float hh, float r) {
   float qx = std::fabs(px - cx) - (hw - r), qy = std::fabs(py - cy) - (hh - r);
   float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-  return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.f) - r;
+  return Len(ox, oy) + std::min(std::max(qx, qy), 0.f) - r;
 }
 
 float SegmentDistance(Pt p, Pt a, Pt b) {
   float dx = b.x - a.x, dy = b.y - a.y;
   float len2 = dx * dx + dy * dy;
   float t = len2 > 0 ? Clamp01(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2) : 0;
-  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+  return Len(p.x - a.x - t * dx, p.y - a.y - t * dy);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ Paint VerticalGradient(float y0, Color top, float y1, Color bottom) {
 }
 
 Paint RadialGradient(float cx, float cy, float radius, Color inner, Color outer) {
-  return [=](float x, float y) { return Mix(inner, outer, std::hypot(x - cx, y - cy) / radius); };
+  return [=](float x, float y) { return Mix(inner, outer, Len(x - cx, y - cy) / radius); };
 }
 
 Painter::Painter(float w, float h, float scale, FontCache* fonts) : scale_(scale), fonts_(fonts) {
@@ -49,23 +49,25 @@ Painter::Painter(float w, float h, float scale, FontCache* fonts) : scale_(scale
   bmp_.rgba.assign(static_cast<size_t>(bmp_.width) * bmp_.height * 4, 0);
 }
 
-Painter::Painter(const Bitmap& start, float scale, FontCache* fonts) : bmp_(start), scale_(scale), fonts_(fonts) {}
+Painter::Painter(Bitmap start, float scale, FontCache* fonts) : bmp_(std::move(start)), scale_(scale), fonts_(fonts) {}
 
 void Painter::blend(int x, int y, Color c, float coverage) {
   if (x < 0 || y < 0 || x >= bmp_.width || y >= bmp_.height) return;
   float sa = Clamp01(c.a * coverage);
   if (sa <= 0) return;
   uint8_t* p = &bmp_.rgba[(static_cast<size_t>(y) * bmp_.width + x) * 4];
+  auto u8 = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255 + 0.5f); };
+  if (sa >= 1 || p[3] == 0) {  // nothing shows through: the colour itself
+    p[0] = u8(c.r), p[1] = u8(c.g), p[2] = u8(c.b), p[3] = u8(sa);
+    return;
+  }
   float da = p[3] / 255.f;
   float oa = sa + da * (1 - sa);
-  auto ch = [&](float s, uint8_t d) {
-    float v = (s * sa + d / 255.f * da * (1 - sa)) / oa;
-    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255));
-  };
-  p[0] = ch(c.r, p[0]);
-  p[1] = ch(c.g, p[1]);
-  p[2] = ch(c.b, p[2]);
-  p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+  const float keep = da * (1 - sa) / (255.f * oa), take = sa / oa;
+  p[0] = u8(c.r * take + p[0] * keep);
+  p[1] = u8(c.g * take + p[1] * keep);
+  p[2] = u8(c.b * take + p[2] * keep);
+  p[3] = u8(oa);
 }
 
 void Painter::shape(float x0, float y0, float x1, float y1, const std::function<float(float, float)>& sdf,
@@ -120,27 +122,27 @@ void Painter::round_rect_shadow(float x, float y, float w, float h, float r, flo
 }
 
 void Painter::circle(float cx, float cy, float r, const Paint& p) {
-  shape(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; }, p);
+  shape(cx - r, cy - r, cx + r, cy + r, [=](float x, float y) { return Len(x - cx, y - cy) - r; }, p);
 }
 
 void Painter::ring(float cx, float cy, float r, float width, const Paint& p) {
   float o = r + width;
   shape(cx - o, cy - o, cx + o, cy + o,
-        [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width / 2; }, p);
+        [=](float x, float y) { return std::fabs(Len(x - cx, y - cy) - r) - width / 2; }, p);
 }
 
 void Painter::ellipse(float cx, float cy, float rx, float ry, const Paint& p) {
   float m = std::min(rx, ry);
   shape(cx - rx, cy - ry, cx + rx, cy + ry,
-        [=](float x, float y) { return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1) * m; }, p);
+        [=](float x, float y) { return (Len((x - cx) / rx, (y - cy) / ry) - 1) * m; }, p);
 }
 
-void Painter::polygon(const std::vector<Pt>& pts, const Paint& p) {
+void Painter::polygon(const std::vector<Pt>& pts, const Paint& p, float grow) {
   if (pts.size() < 3) return;
   float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
   for (auto& q : pts) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-  shape(x0, y0, x1, y1,
-        [&pts](float x, float y) {
+  shape(x0 - grow, y0 - grow, x1 + grow, y1 + grow,
+        [&pts, grow](float x, float y) {
           float d = 1e9f;
           bool inside = false;
           for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
@@ -148,7 +150,7 @@ void Painter::polygon(const std::vector<Pt>& pts, const Paint& p) {
             d = std::min(d, SegmentDistance({x, y}, a, b));
             if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
           }
-          return inside ? -d : d;
+          return (inside ? -d : d) - grow;
         },
         p);
 }
@@ -167,6 +169,11 @@ float Painter::text_width(const std::string& utf8, float size, bool bold) {
 }
 
 void Painter::text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip) {
+  draw_text(utf8, cx, cy, size, bold, c, flip, true);
+}
+
+void Painter::draw_text(const std::string& utf8, float cx, float cy, float size, bool bold, Color c, bool flip,
+                        bool keep) {
   TTF_Font* f = fonts_ ? fonts_->get(static_cast<int>(std::lround(size * scale_)), bold) : nullptr;
   if (!f || utf8.empty()) return;
   // Rendered glyph runs are kept: a card face repeats its pip up to ten times.
@@ -187,11 +194,13 @@ void Painter::text(const std::string& utf8, float cx, float cy, float size, bool
     argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(s);
     if (!argb) return;
-    if (cache.size() >= 256) {
-      for (auto& [k, v] : cache) SDL_FreeSurface(v);
-      cache.clear();
+    if (keep) {
+      if (cache.size() >= 256) {
+        for (auto& [k, v] : cache) SDL_FreeSurface(v);
+        cache.clear();
+      }
+      cache[key] = argb;
     }
-    cache[key] = argb;
   }
   // Centre on the middle of the capitals (0.73 em in DejaVu): digits, letters
   // and suit signs then sit where the eye expects.
@@ -210,6 +219,132 @@ void Painter::text(const std::string& utf8, float cx, float cy, float size, bool
     }
   }
   SDL_UnlockSurface(argb);
+  if (!cache.count(key)) SDL_FreeSurface(argb);
+}
+
+Bitmap Painter::text_picture(const std::string& utf8, float size, bool bold, Color c) {
+  const float pad = size * 0.3f;
+  Painter p(text_width(utf8, size, bold) + 2 * pad, size * 1.5f + 2 * pad, scale_, fonts_);
+  // Drawn once: not kept among the glyph runs.
+  p.draw_text(utf8, p.bmp_.width / (2 * scale_), p.bmp_.height / (2 * scale_), size, bold, c, false, false);
+  return p.take();
+}
+
+void Painter::paste(const Bitmap& src, float cx, float cy, float degrees, const Paint* ink, float opacity) {
+  if (src.width <= 0 || src.height <= 0 || src.rgba.size() < static_cast<size_t>(src.width) * src.height * 4) return;
+  auto put = [&](int x, int y, float r, float g, float b, float a) {
+    if (a <= 0) return;
+    const float ux = (x + 0.5f) / scale_, uy = (y + 0.5f) / scale_;
+    if (ink) {
+      Color c = (*ink)(ux, uy);
+      blend(x, y, Color{c.r, c.g, c.b, 1}, a * c.a * opacity);
+    } else {
+      blend(x, y, Color{r, g, b, 1}, a * opacity);
+    }
+  };
+  const float hw = src.width / 2.f, hh = src.height / 2.f;  // pixels
+  if (std::fabs(degrees) < 1e-3f) {
+    const int ox = static_cast<int>(std::lround(cx * scale_ - hw)), oy = static_cast<int>(std::lround(cy * scale_ - hh));
+    for (int y = std::max(0, oy); y < std::min(bmp_.height, oy + src.height); ++y)
+      for (int x = std::max(0, ox); x < std::min(bmp_.width, ox + src.width); ++x) {
+        const uint8_t* s = &src.rgba[(static_cast<size_t>(y - oy) * src.width + (x - ox)) * 4];
+        if (s[3]) put(x, y, s[0] / 255.f, s[1] / 255.f, s[2] / 255.f, s[3] / 255.f);
+      }
+    return;
+  }
+  const float a = degrees * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
+  const float pcx = cx * scale_, pcy = cy * scale_;
+  const float ex = std::fabs(cs) * hw + std::fabs(sn) * hh, ey = std::fabs(sn) * hw + std::fabs(cs) * hh;
+  const int x0 = std::max(0, static_cast<int>(std::floor(pcx - ex)) - 1);
+  const int x1 = std::min(bmp_.width, static_cast<int>(std::ceil(pcx + ex)) + 1);
+  const int y0 = std::max(0, static_cast<int>(std::floor(pcy - ey)) - 1);
+  const int y1 = std::min(bmp_.height, static_cast<int>(std::ceil(pcy + ey)) + 1);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      // Back into src: the inverse of a clockwise turn (y down).
+      const float dx = x + 0.5f - pcx, dy = y + 0.5f - pcy;
+      const float sx = dx * cs + dy * sn + hw - 0.5f, sy = -dx * sn + dy * cs + hh - 0.5f;
+      const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
+      if (ix < -1 || iy < -1 || ix >= src.width || iy >= src.height) continue;
+      const float fx = sx - ix, fy = sy - iy;
+      float acc[4] = {0, 0, 0, 0};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const int tx = ix + i, ty = iy + j;
+          if (tx < 0 || ty < 0 || tx >= src.width || ty >= src.height) continue;
+          const uint8_t* s = &src.rgba[(static_cast<size_t>(ty) * src.width + tx) * 4];
+          const float w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy) * s[3];
+          acc[0] += s[0] * w, acc[1] += s[1] * w, acc[2] += s[2] * w, acc[3] += w;
+        }
+      if (acc[3] > 0) put(x, y, acc[0] / acc[3] / 255.f, acc[1] / acc[3] / 255.f, acc[2] / acc[3] / 255.f, acc[3] / 255.f);
+    }
+}
+
+std::vector<Pt> StarPoints(float cx, float cy, float outer, float inner) {
+  std::vector<Pt> star;
+  for (int i = 0; i < 10; ++i) {
+    const float a = -1.5707963f + i * 3.14159265f / 5, r = i % 2 ? inner : outer;
+    star.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+  }
+  return star;
+}
+
+Paint GoldGradient(float y0, float y1) {
+  const Color pale = Hex(0xFFF6CF), bright = Hex(0xF3C94E), deep = Hex(0xA06A12);
+  return [=](float, float y) {
+    const float t = Clamp01((y - y0) / std::max(1e-3f, y1 - y0));
+    return t < 0.5f ? Mix(pale, bright, t * 2) : Mix(bright, deep, (t - 0.5f) * 2);
+  };
+}
+
+void Lettering(Painter& p, const std::string& utf8, float cx, float cy, float size, const Paint& ink, Color outline,
+               float outline_units, float shadow_units) {
+  const Bitmap mask = p.text_picture(utf8, size, true, Color{1, 1, 1, 1});
+  const float k = p.scale();
+  if (shadow_units > 0) {
+    const Bitmap soft = SpreadMask(mask, static_cast<int>(std::lround(shadow_units * 1.5f * k)), 1.2f);
+    const Paint dark = Solid(Color{0, 0, 0, 0.55f});
+    p.paste(soft, cx, cy + shadow_units, 0, &dark);
+  }
+  if (outline_units > 0) {
+    const Bitmap wide = SpreadMask(mask, static_cast<int>(std::lround(outline_units * 2 * k)), 2.6f);
+    const Paint edge = Solid(outline);
+    p.paste(wide, cx, cy, 0, &edge);
+  }
+  p.paste(mask, cx, cy, 0, &ink);
+}
+
+Bitmap SpreadMask(const Bitmap& mask, int radius, float gain) {
+  Bitmap out = mask;
+  const int W = mask.width, H = mask.height;
+  if (W <= 0 || H <= 0) return out;
+  radius = std::max(1, radius);
+  std::vector<float> a(static_cast<size_t>(W) * H), tmp(a.size());
+  for (size_t i = 0; i < a.size(); ++i) a[i] = mask.rgba[i * 4 + 3] / 255.f;
+  // Two box passes each way: close to a Gaussian, linear in the radius.
+  auto pass = [&](std::vector<float>& from, std::vector<float>& to, bool along_x, int r) {
+    const int n = along_x ? W : H, lines = along_x ? H : W;
+    for (int l = 0; l < lines; ++l) {
+      auto at = [&](int i) -> float& { return along_x ? from[static_cast<size_t>(l) * W + i] : from[static_cast<size_t>(i) * W + l]; };
+      float sum = 0;
+      for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < n) ? at(i) : 0;
+      for (int i = 0; i < n; ++i) {
+        (along_x ? to[static_cast<size_t>(l) * W + i] : to[static_cast<size_t>(i) * W + l]) = sum / (2 * r + 1);
+        if (i + r + 1 < n) sum += at(i + r + 1);
+        if (i - r >= 0) sum -= at(i - r);
+      }
+    }
+  };
+  const int r = std::max(1, radius / 2);
+  for (int k = 0; k < 2; ++k) {
+    pass(a, tmp, true, r);
+    pass(tmp, a, false, r);
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    out.rgba[i * 4 + 0] = out.rgba[i * 4 + 1] = out.rgba[i * 4 + 2] = 255;
+    out.rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround(Clamp01(a[i] * gain) * 255));
+  }
+  return out;
 }
 
 Bitmap HalfSize(const Bitmap& b) {
