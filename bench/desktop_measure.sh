@@ -50,7 +50,7 @@ cc "$work/keys.c" -o "$work/keys" -lX11 /usr/lib/x86_64-linux-gnu/libXtst.so.6
 
 "$exe" --data-dir "$work/idle" --seed 5 2>/dev/null &
 pid=$!
-"$work/keys" 11000 1 300 Return 3000 1 300 Return   # bid (twice, in case the panel came late)
+"$work/keys" 3500 Return 11000 1 300 Return 3000 1 300 Return   # Classic from the lobby, then bid (twice, in case the panel came late)
 sleep 6
 # CPU time of all threads in nanoseconds: clock ticks (10 ms) would make
 # steps of 0.05 % over the 20 s.

@@ -18,6 +18,7 @@
 #include "desktop/box_art.h"
 #include "desktop/fonts.h"
 #include "desktop/lobby_art.h"
+#include "desktop/quest_art.h"
 #include "desktop/paint.h"
 #include "kit/Pictures.h"
 #include "platform/files.h"
@@ -453,6 +454,7 @@ void RegisterArt(float scale, bool defer_written) {
   RegisterUi();
   RegisterLobbyArt();
   RegisterBoxArt();
+  RegisterQuestArt();
   RegisterPlaceholders();
 
   const char suits[] = {'L', 'S', 'F', 'K'};

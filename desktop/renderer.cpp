@@ -14,13 +14,14 @@
 #include "desktop/fonts.h"
 #include "desktop/paint.h"
 #include "platform/drawn.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 
 namespace eng::desktop {
 namespace {
 
-constexpr size_t kSpriteBudget = 16u << 20;  // bytes of sprite textures kept
-constexpr size_t kTextBudget = 4u << 20;     // bytes of text textures kept
+constexpr size_t kSpriteBudget = 10u << 20;  // bytes of sprite textures kept
+constexpr size_t kTextBudget = 1u << 20;     // bytes of text textures kept
 constexpr int64_t kMaxSlicedCopy = 160 * 1024;  // pixels of a nine-sliced picture kept as one copy
 constexpr size_t kMaxLayouts = 512;
 constexpr int kBurst = 36;         // sparkles per play()
@@ -105,6 +106,12 @@ bool Renderer::animating(double now) const {
 }
 
 void Renderer::draw(Node* root, double now) {
+  // A new scene shows other pictures: the last scene's textures go before
+  // the new one's are made, so the two are never held at once.
+  if (const uint64_t loads = Engine::get().scene_loads(); loads != scene_loads_) {
+    scene_loads_ = loads;
+    drop_textures();
+  }
   const bool fresh = sig_.fresh;
   sig_.fresh = false;
   reused_ = false;
@@ -830,6 +837,17 @@ uint64_t Renderer::signature(Node* root) {
   h.put(apart.found);
   h.put(apart.tint);
   return h.h;
+}
+
+void Renderer::drop_textures() {
+  for (auto* m : {&sprite_tex_, &sized_tex_})
+    for (auto& [k, t] : *m) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : text_tex_) SDL_DestroyTexture(t.tex);
+  sprite_tex_.clear();
+  sized_tex_.clear();
+  text_tex_.clear();
+  sprite_bytes_ = text_bytes_ = 0;
+  shown_.valid = false;  // the kept frame's backdrop texture went too
 }
 
 void Renderer::trim_caches() {

@@ -160,6 +160,9 @@ class Renderer {
   Tex* text_texture(const std::string& text, int px, bool bold, Color ink);
   const Layout& layout(const std::vector<Text::Run>& runs, int px, bool bold, int wrap_px);
   void trim_caches();
+  // Every texture made so far (a picture whose pixels were let go is drawn
+  // again by the art when it is next shown).
+  void drop_textures();
 
   // ---- Reuse of the window's frames when only the backdrop's tint changes ----
   // The table blinks by tinting the picture that fills the canvas under
@@ -250,6 +253,7 @@ class Renderer {
   FontCache* fonts_;
   Viewport vp_;
   uint64_t tick_ = 0;
+  uint64_t scene_loads_ = 0;  // the engine's count when the textures were made
   double now_ = 0;
   std::unordered_map<uint64_t, Tex> sprite_tex_;  // key: sprite id * 4 + mip level
   std::unordered_map<uint64_t, Tex> sized_tex_;   // exact-size copies, key: sprite id and size

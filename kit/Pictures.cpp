@@ -79,6 +79,24 @@ std::span<const PictureName> GamePictures() {
       {"privatePanel", {760, 480}},
       {"roundButton", {120, 72}},
       {"roundHighlight", {128, 80}},
+      // The quest popup.
+      {"questPanel", {900, 640}},
+      {"questPlaque", {340, 64}},  // behind the title
+      {"questTray", {852, 460}},   // behind the list
+      {"questTabOn", {280, 62}},   // the selected tab
+      {"questTabOff", {280, 62}},  // the other
+      {"questRow", {808, 70}},
+      {"questRowReady", {808, 70}},  // finished, to be claimed
+      {"questBarTrack", {300, 16}},
+      {"questBarFill", {300, 16}},  // drawn whole; the fill amount crops it
+      {"questClaim", {138, 52}},     // a finished quest
+      {"questClaimOff", {138, 52}},  // still counting
+      {"questClaimed", {138, 52}},
+      {"questPlay", {56, 56}},  // the quests' kinds: play, win, video, share, daily bonus
+      {"questWin", {56, 56}},
+      {"questVideo", {56, 56}},
+      {"questShare", {56, 56}},
+      {"questDaily", {56, 56}},
   };
   return kPictures;
 }

@@ -103,10 +103,10 @@ SliderParts MakeSlider(Node* parent, std::string_view name, Vec3 pos, Vec2 size,
   p.slider->min = min;
   p.slider->max = max;
   p.slider->whole_numbers = whole_numbers;
-  eng::ImageView* track = Picture(root, "Track", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderTrack");
-  p.track = track->node();
+  // The whole height takes the pointer; the groove drawn in it is thinner.
+  p.track = Box(root, "Track", {0, 0, 0}, size);
   p.track->raycast = true;
-  p.track->size.y = size.y;  // the whole height takes the pointer, the picture is thinner
+  Picture(p.track, "Groove", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderTrack");
   p.fill = Picture(p.track, "Fill", {0, 0, 0}, {size.x, size.y * 0.4f}, "sliderFill");
   p.handle = Picture(root, "Handle", {-size.x / 2, 0, 0}, {size.y, size.y}, "sliderHandle")->node();
   p.track->add<SliderTrack>()->slider = p.slider;
@@ -160,15 +160,19 @@ ScrollList MakeScrollList(Node* parent, std::string_view name, Vec3 pos, Vec2 si
 
 void LayoutRows(const ScrollList& l, float gap) {
   if (!l.viewport || !l.content) return;
+  // A row destroyed this frame is still a child until the frame ends.
+  auto laid_out = [](const Node* r) { return r->active_self() && !r->destroyed(); };
   float total = 0;
   for (size_t i = 0; i < l.content->child_count(); ++i)
-    if (Node* r = l.content->child(i); r->active_self()) total += r->size.y + (total > 0 ? gap : 0);
+    if (Node* r = l.content->child(i); laid_out(r)) total += r->size.y + (total > 0 ? gap : 0);
   const float view = l.viewport->size.y;
   l.content->size = {l.viewport->size.x, std::max(total, view)};
-  float y = l.content->size.y / 2;
+  // From the viewport's top: at offset 0 the first row shows whole, however
+  // tall the content.
+  float y = view / 2;
   for (size_t i = 0; i < l.content->child_count(); ++i) {
     Node* r = l.content->child(i);
-    if (!r->active_self()) continue;
+    if (!laid_out(r)) continue;
     r->local_position.y = y - r->size.y / 2;
     y -= r->size.y + gap;
   }

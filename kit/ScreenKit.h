@@ -50,7 +50,7 @@ eng::Button* LabelButton(Node* parent, std::string_view name, Vec3 pos, Vec2 siz
                          const std::string& label, float font, std::function<void()> on_click);
 
 // A horizontal slider: Track (raycast; a press or a drag sets the value from
-// the pointer's x), Fill (the track's filled part, fill amount follows the
+// the pointer's x) with its Groove picture, Fill (the track's filled part, fill amount follows the
 // value), Handle (follows the value). Arrow keys and the mouse wheel reach it
 // through the key focus (kit/KeyFocus.h).
 struct SliderParts {

@@ -193,10 +193,11 @@ void Open(eng::Node* root, eng::Node* panel, eng::Node* closeBtn) {
   if (root) FadeOpacity(root, 0, 1, 0.2f);
 }
 
-void Close(eng::Node* root, eng::Node* panel, eng::Node* closeBtn, std::function<void()> final_step) {
+void Close(eng::Node* root, eng::Node* panel, eng::Node* closeBtn, std::function<void()> final_step,
+           float panel_scale) {
   if (root) FadeOpacity(root, 1, 0, 0.4f);
   if (closeBtn) eng::TweenService::ScaleTo(closeBtn, ScaleArgs(0, 0.5f, eng::Ease::easeOutBack));
-  eng::TweenArgs a = ScaleArgs(0, 0.2f, eng::Ease::easeInBack);
+  eng::TweenArgs a = ScaleArgs(panel_scale, 0.2f, eng::Ease::easeInBack);
   a.oncomplete = [root, final_step = std::move(final_step)] {
     if (final_step) final_step();
     if (root) root->destroy();

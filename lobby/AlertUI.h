@@ -55,9 +55,11 @@ AlertUI* ShowAlert(eng::Node* parent, const std::string& title, const std::strin
 
 // The standard popup animation. Open: panel to 1 in 0.4 s easeOutBack, then the
 // close button to 1 in 0.5 s easeOutBack; root opacity 0 -> 1 in 0.2 s.
-// Close: opacity 1 -> 0 in 0.4 s; panel to 0 in 0.2 s easeInBack, then
-// final_step and the root is destroyed; close button to 0 in 0.5 s easeOutBack.
+// Close: opacity 1 -> 0 in 0.4 s; panel to 0 (or panel_scale) in 0.2 s
+// easeInBack, then final_step and the root is destroyed; close button to 0 in
+// 0.5 s easeOutBack.
 namespace PopupAnimation {
 void Open(eng::Node* root, eng::Node* panel, eng::Node* closeBtn);
-void Close(eng::Node* root, eng::Node* panel, eng::Node* closeBtn, std::function<void()> final_step);
+void Close(eng::Node* root, eng::Node* panel, eng::Node* closeBtn, std::function<void()> final_step,
+           float panel_scale = 0);
 }  // namespace PopupAnimation

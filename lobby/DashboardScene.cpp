@@ -12,6 +12,7 @@
 #include "lobby/PlayBtnCell.h"
 #include "lobby/Preloader.h"
 #include "lobby/PrivateUI.h"
+#include "lobby/QuestPopupUI.h"
 #include "platform/engine.h"
 #include "table/GS.h"
 
@@ -99,7 +100,6 @@ void BuildModes(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& ord
       if (DashboardUI::Inst) DashboardUI::Inst->onPlayingOptionsClick(option);
     });
     Node* n = card->node();
-    kit::Label(n, "Title", {0, 128, 0}, {220, 46}, m.title, 34, eng::Color::white(), true);
     kit::Label(n, "Rounds", {0, -86, 0}, {220, 34}, m.rounds, 24, eng::Color::white(), true);
     eng::Text* boot = kit::Label(n, "Boot", {0, -124, 0}, {220, 30}, "", 20, kit::kGold);
     if (option == 0) ui->classicBoot = boot;
@@ -133,6 +133,7 @@ void BuildIcons(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& ord
 
 void BuildDashboardScene(Node* scene_root) {
   if (GS* gs = GS::Inst; gs && !gs->PrivateTable) gs->PrivateTable = BuildPrivateTable;
+  if (GS* gs = GS::Inst; gs && !gs->QuestPopup) gs->QuestPopup = BuildQuestPopup;
 
   Node* screen = kit::Box(scene_root, "Dashboard", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
   DashboardUI* ui = screen->add<DashboardUI>();

@@ -22,7 +22,7 @@
 //     Modes
 //       Centre                         the mode cards' reference (`PlayBtnCell._rect`)
 //       QuickBtn ClassicBtn PrivateBtn TAP: play option 1, 0, 2; each a PlayBtnCell
-//         Title Rounds Boot            the mode, its rounds, the automatic stake
+//         Rounds Boot                  its rounds and the automatic stake (the card's picture names the mode)
 //     Icons
 //       questBtn                       TAP: "quest"
 //         Badge                        shown while quests wait to be claimed
@@ -32,6 +32,7 @@
 //         Caption
 //     _coinBlastParticle               `_coinBlastParticle`, at the balance
 //     privateTableUI                   PrivateUI, made from GS.PrivateTable (below)
+//     questUI                          QuestPopupUI, made from GS.QuestPopup (lobby/QuestPopupUI.h)
 //     Alert                            AlertUI popups (lobby/AlertUI.h)
 //   Preloader                          the scene's loading overlay
 //
@@ -45,7 +46,7 @@
 //         playModes0 .. playModes3     `playModes`, the highlights
 //         Rounds1 Rounds3 Rounds4 Rounds5   TAP: that many rounds
 //       Stake/Coin, Stake/betValueTxt  `betValueTxt`
-//       betSlider                      `betSlider`: Track (press or drag), Track/Fill, Handle
+//       betSlider                      `betSlider`: Track (press or drag), Track/Groove, Track/Fill, Handle
 //       Low High                       the slider's ends
 //       playBtn                        TAP: "play"
 //     closeBtn                         TAP: "close" (the back key too)
@@ -53,5 +54,6 @@
 #include "platform/node.h"
 
 // Fills a scene root with the lobby screen and its controller; sets
-// GS.PrivateTable to the private-table template when nobody set another.
+// GS.PrivateTable and GS.QuestPopup to the private-table and quest popups'
+// templates when nobody set others.
 void BuildDashboardScene(eng::Node* scene_root);

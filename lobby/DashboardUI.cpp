@@ -139,7 +139,7 @@ void DashboardUI::SetuserDetail() {
 }
 
 void DashboardUI::UpdateQuestNotification() {
-  const int32_t n = QuestManager::Inst ? QuestManager::Inst->pendingQuestCount : 0;
+  const int32_t n = QuestManager::Inst ? QuestManager::Inst->pendingQuestCount() : 0;
   if (!questCountText) return;
   questCountText->text = std::to_string(n);
   if (eng::Node* badge = questCountText->node()->parent()) badge->set_active(n > 0);

@@ -47,7 +47,7 @@ void BuildWheel(Node* screen, DailyWheel*& wheel_out) {
   wheel->prizeImg = kit::Picture(centre, "prizeImg", {0, 0, 0}, {140, 140}, "wheelCentre0");
   wheel->prizes = {kit::UISprite("wheelCentre0"), kit::UISprite("wheelCentre1")};
 
-  wheel->spinBTN = kit::LabelButton(screen, "spinBTN", kSpinButton, {200, 72}, "spinButton0", "SPIN", 34, [] {
+  wheel->spinBTN = kit::LabelButton(screen, "spinBTN", kSpinButton, {200, 72}, "spinButton0", "", 0, [] {
     if (DailyWheel::Inst) DailyWheel::Inst->OnSpinBtnClick();
   });
   wheel->spinBtn = wheel->spinBTN->node()->get<eng::ImageView>();

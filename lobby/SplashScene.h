@@ -16,7 +16,7 @@
 //         WheelPointer                 at the top, over the winning segment
 //         spinCenterTxt                `spinCenterTxt`, the pulsing hint on the centre
 //           prizeImg                   `prizeImg`: `prizes[0]`, then `prizes[1]`
-//       spinBTN                        TAP: spin (`spinBTN`; its picture is `spinBtn`, its label "SPIN")
+//       spinBTN                        TAP: spin (`spinBTN`; its picture `spinBtn` says "SPIN")
 //       TitleSlot                      anchor of the title's drop
 //         daily_bonus_title            `daily_bonus_title`, y 550 -> 200
 //           _titleImg                  `_titleImg`: `daily_bonus_offer_text[0]`, then [1]

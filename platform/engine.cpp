@@ -40,6 +40,7 @@ struct Engine::Impl {
   std::unique_ptr<Node> root;
   Node* scene = nullptr;
   std::string scene_name;
+  uint64_t scene_loads = 0;
   std::map<std::string, SceneBuilder> scenes;
   std::string pending_scene;
   bool has_pending_scene = false;
@@ -163,6 +164,10 @@ Node* Engine::root() {
 Node* Engine::scene() {
   return impl_->scene;
 }
+uint64_t Engine::scene_loads() const {
+  return impl_->scene_loads;
+}
+
 const std::string& Engine::scene_name() const {
   return impl_->scene_name;
 }
@@ -208,6 +213,7 @@ void Engine::load_scene_now(const std::string& name) {
   fresh->set_sibling_index(0);  // kept objects stay on top of every scene
   m.scene = fresh;
   m.scene_name = name;
+  ++m.scene_loads;
   SceneBuilder builder = it->second;  // the builder may register scenes
   builder(fresh);
   m.dirty = true;

@@ -31,6 +31,8 @@ class Engine {
   Node* root();                 // holds "Scene" (the current scene) and kept objects
   Node* scene();                // root of the current scene
   const std::string& scene_name() const;
+  // Scenes built since the start (each load, the same name again too).
+  uint64_t scene_loads() const;
   Clock& clock();
   Scheduler& scheduler();
   Tweens& tweens();

@@ -276,3 +276,48 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MaskTest,
                          ::testing::Values(std::pair{1280, 720}, std::pair{1000, 700}, std::pair{801, 451}));
 
 }  // namespace
+
+namespace {
+
+// A new scene's first frame lets go of every texture the last scene made,
+// and a picture the new scene shows again is made afresh, the same pixels.
+TEST(SceneTextures, ANewSceneStartsWithOnlyItsOwnTextures) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+  eng::Resources::clear();
+  eng::desktop::RegisterArt(1);
+  auto& engine = eng::Engine::get();
+  auto picture = [](const char* name) {
+    return [name](Node* scene) {
+      Node* n = scene->create_child("Pic");
+      n->size = {400, 300};
+      n->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", name);
+    };
+  };
+  engine.register_scene("A", [&](Node* scene) {
+    picture("scorePanel")(scene);
+    picture("resultPanel")(scene);
+  });
+  engine.register_scene("B", picture("scorePanel"));
+  eng::desktop::OffscreenFrame frame(1280, 720);
+  ASSERT_TRUE(frame.ok()) << frame.error();
+  auto& r = frame.renderer();
+
+  engine.load_scene_now("A");
+  const eng::Bitmap a = frame.capture(engine.root(), 0);
+  const size_t in_a = r.texture_count();
+  EXPECT_GE(in_a, 2u);
+
+  engine.load_scene_now("B");
+  frame.capture(engine.root(), 0);
+  const size_t in_b = r.texture_count();
+  EXPECT_LT(in_b, in_a) << "the result panel's texture went with scene A";
+  EXPECT_GE(in_b, 1u);
+
+  engine.load_scene_now("A");  // the same scene again is a new scene
+  const eng::Bitmap again = frame.capture(engine.root(), 0);
+  EXPECT_EQ(again.rgba, a.rgba) << "pictures let go are made again, pixel for pixel";
+  eng::Resources::clear();
+}
+
+}  // namespace

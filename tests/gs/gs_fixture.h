@@ -46,7 +46,9 @@ struct QuestSpy : QuestManager {
     Varient variant;
   };
   std::vector<Call> calls;
+  int32_t pending = 0;  // what the badge is told
   void UpdateQuest(QuestType t, int64_t v, Varient var) override { calls.push_back({t, v, var}); }
+  int32_t pendingQuestCount() const override { return pending; }
 };
 
 struct PreloaderSpy : Preloader {

@@ -50,12 +50,29 @@ struct AdsSpy : AdmobManagar {
   void DestroyBanner() override { ++bannerDestroys; }
 };
 
+// An empty data folder named after the running test.
+inline std::filesystem::path FreshTestDir(const std::string& prefix) {
+  auto dir = std::filesystem::path(::testing::TempDir()) /
+             (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+// The game on dir, booted with no table, the lobby's scenes registered.
+inline std::unique_ptr<eng::Harness> LobbyHarness(const std::filesystem::path& dir) {
+  eng::HarnessOptions o;
+  o.seed = 11;
+  o.data_dir = dir.string();
+  o.open_table = false;
+  auto h = std::make_unique<eng::Harness>(o);
+  game::RegisterScenes();
+  return h;
+}
+
 class DashboardFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(::testing::TempDir()) /
-          ("quillane-lobby-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
+    dir = FreshTestDir("quillane-lobby-");
     Launch();
   }
   void TearDown() override {
@@ -67,12 +84,7 @@ class DashboardFixture : public ::testing::Test {
   // Starts the game (again) on the same data folder, as a new launch would.
   void Launch() {
     h.reset();
-    eng::HarnessOptions o;
-    o.seed = 11;
-    o.data_dir = dir.string();
-    o.open_table = false;
-    h = std::make_unique<eng::Harness>(o);
-    game::RegisterScenes();
+    h = LobbyHarness(dir);
     eng::Node* root = eng::Engine::get().root();
     quests = root->create_child("QuestSpy")->add<QuestSpy>();
     board = root->create_child("LeaderboardSpy")->add<LeaderboardSpy>();

@@ -139,11 +139,11 @@ TEST_F(DashboardOpening, TheBannerSuppressorRunsEverySecondOfRealTimeWhileTheLob
 TEST_F(DashboardOpening, TheQuestBadgeShowsOnlyWhileQuestsWait) {
   DashboardUI* ui = Open();
   EXPECT_FALSE(Active("Dashboard/Icons/questBtn/Badge"));
-  quests->pendingQuestCount = 12;
+  quests->pending = 12;
   ui->UpdateQuestNotification();
   EXPECT_TRUE(Active("Dashboard/Icons/questBtn/Badge"));
   EXPECT_EQ(TextOf("Dashboard/Icons/questBtn/Badge/questCountText"), "12");
-  quests->pendingQuestCount = 0;
+  quests->pending = 0;
   ui->SetuserDetail();
   EXPECT_FALSE(Active("Dashboard/Icons/questBtn/Badge"));
   quests->node()->destroy();  // no quest manager: hidden
