@@ -1,5 +1,6 @@
-// The picture registry and the UI art: felt, panels, buttons, icons, coin,
-// avatars and chip-box frames. Card faces and the back are in card_art.cpp.
+// The picture registry and the UI art: felt, panels, buttons, icons, coin and
+// avatars. Card faces and the back are in card_art.cpp, the chip box's
+// frames in box_art.cpp.
 #include "desktop/art.h"
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "desktop/box_art.h"
 #include "desktop/fonts.h"
 #include "desktop/ads_art.h"
 #include "desktop/lobby_art.h"
@@ -276,27 +278,6 @@ Bitmap GameIcon() {
   return p.take();
 }
 
-Bitmap ChipBox(int frame) {
-  // Eight frames of a chest opening, lid rising and light spilling out.
-  Registry& g = Reg();
-  Painter p(120, 120, g.scale, g.fonts);
-  float open = frame / 7.f;
-  if (frame > 0) p.circle(60, 56, 20 + 34 * open, Solid(Color{1, 0.9f, 0.5f, 0.18f + 0.3f * open}));
-  p.round_rect_shadow(18, 96, 84, 10, 5, 6, Color{0, 0, 0, 0.35f});
-  p.round_rect(20, 58, 80, 44, 6, VerticalGradient(58, Hex(0x9A5B2A), 102, Hex(0x5C3215)));
-  p.round_rect(20, 58, 80, 8, 3, Solid(kGold));
-  p.round_rect(54, 58, 12, 44, 2, VerticalGradient(58, kGold, 102, kGoldDeep));
-  float lid_y = 40 - 18 * open;
-  p.round_rect(18, lid_y, 84, 22, 9, VerticalGradient(lid_y, Hex(0xB06A33), lid_y + 22, Hex(0x6E3C18)));
-  p.round_rect(54, lid_y, 12, 22, 2, VerticalGradient(lid_y, kGold, lid_y + 22, kGoldDeep));
-  p.circle(60, 70, 4, Solid(Hex(0x3A2410)));
-  for (int i = 0; i < frame; ++i) {
-    float a = -2.6f + i * 0.3f;
-    p.circle(60 + std::cos(a) * 26, 56 + std::sin(a) * 14, 3.5f, RadialGradient(60, 50, 40, Hex(0xFFF3B0), Hex(0xE0A82A)));
-  }
-  return p.take();
-}
-
 void RegisterUi() {
   Registry& g = Reg();
   FontCache* f = g.fonts;
@@ -474,6 +455,7 @@ void RegisterArt(float scale, bool defer_written) {
   RegisterUi();
   RegisterLobbyArt();
   RegisterAdsArt();
+  RegisterBoxArt();
   RegisterQuestArt();
   RegisterPlaceholders();
 
@@ -501,7 +483,6 @@ void RegisterArt(float scale, bool defer_written) {
     auto sp = Resources::find("Avatar/", fmt::format("U_{}", id));
     g.releasable[sp->id] = g.pending[sp->id].draw;
   }
-  for (int i = 0; i < 8; ++i) Lazy("MagicBox/", fmt::format("Box{}", i), [i] { return ChipBox(i); });
   if (!defer_written) FinishWrittenArt();
 }
 

@@ -7,7 +7,9 @@
 // the clock counts the display frames that passed while asleep, so the cue
 // keeps its rhythm), an input event or a background thread's wake-up. While
 // an Update watches state without saying when, it wakes on a 0.1 s tick.
-// A frame is drawn only when the visible state of the tree changed.
+// A frame is drawn only when the visible state of the tree changed. A
+// minimised or hidden window puts the game in the background
+// (Engine::set_paused); showing it again brings it back.
 //
 // Environment: QUILLANE_RENDERER=accelerated asks SDL for a GPU renderer;
 // QUILLANE_EXIT_AFTER_FIRST_FRAME=1 prints the time from exec to the first
@@ -258,6 +260,18 @@ int RunDesktop(const DesktopOptions& options) {
         quit = true;
         break;
       case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            // In the background while nobody can see the window; losing the focus alone is not.
+            Engine::get().set_paused((SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0);
+            break;
+          default:
+            break;
+        }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
           SDL_GetRendererOutputSize(sdl, &out_w, &out_h);
           renderer.set_output_size(out_w, out_h);

@@ -513,6 +513,12 @@ std::vector<LineHandler> MakeHandlers() {
                  h.back_key();
                  return RunResult{};
                }});
+  for (const bool paused : {true, false})
+    t.push_back({paused ? "pause" : "resume", paused ? "pause" : "resume", 0, 0, false,
+                 [paused](Harness&, const Args&) {
+                   Engine::get().set_paused(paused);
+                   return RunResult{};
+                 }});
   t.push_back({"type", "type PATH TEXT", 1, 2, true, [](Harness& h, const Args& a) {
                  Node* n = nullptr;
                  if (RunResult r = Resolve(h, a[0], 2, n); !r.ok()) return r;

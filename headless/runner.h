@@ -22,6 +22,8 @@
 //   advance SECONDS            run the clock forward frame by frame (1/60 s), at most 86400 s
 //   tap|press|release|enter|drag PATH
 //   key back
+//   pause | resume             the app goes to the background / comes back (Engine::set_paused):
+//                              frames go on, the chip box's time does not run in between
 //   type PATH TEXT             set a text input's text as typing would, then end the edit
 //   clock YYYY-MM-DDTHH:MM:SS  set the local date and time
 //   dump [PATH]                the node tree (or a subtree) as one line of JSON

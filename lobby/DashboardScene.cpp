@@ -9,6 +9,7 @@
 #include "kit/ScreenKit.h"
 #include "lobby/DashboardUI.h"
 #include "lobby/EarnFreeChips.h"
+#include "lobby/MagicBox.h"
 #include "lobby/PlayBtnCell.h"
 #include "lobby/Preloader.h"
 #include "lobby/PrivateUI.h"
@@ -73,8 +74,9 @@ void BuildTopBar(Node* screen, DashboardUI* ui, std::vector<eng::Weak<Node>>& or
 
   ui->bonusBtn = kit::LabelButton(bar, "bonusBtn", {-40, 0, 0}, {250, 72}, "panel", "", 0, Code("bonus"));
   ui->bonusBtn->interactable = false;  // on while a box is open
-  kit::Picture(ui->bonusBtn->node(), "Icon", {-88, 2, 0}, {64, 64}, "iconChipBox");
-  ui->bonus_txt = kit::Label(ui->bonusBtn->node(), "bonus_txt", {32, 0, 0}, {170, 40}, "", 24, kit::kGold, true);
+  eng::ImageView* box = kit::Picture(ui->bonusBtn->node(), "MagicBox", {-84, 3, 0}, {84, 84}, nullptr);
+  box->node()->add<MagicBox>()->img = box;
+  ui->bonus_txt = kit::Label(ui->bonusBtn->node(), "bonus_txt", {38, 0, 0}, {164, 40}, "", 24, kit::kGold, true);
   ui->CollectBonusCoins = kit::LabelButton(ui->bonusBtn->node(), "CollectBonusCoins", {0, -58, 0}, {150, 46},
                                            "button", "Collect", 22, Code("bonus"));
   ui->CollectBonusCoins->node()->set_active(false);

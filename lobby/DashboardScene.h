@@ -13,8 +13,8 @@
 //       ChipIcon
 //       userChip                       `userChip`, the balance through GS.FormatNumber
 //       bonusBtn                       TAP: "bonus" (`bonusBtn`, off while the box is closed)
-//         Icon
-//         bonus_txt                    `bonus_txt`
+//         MagicBox                     MagicBox, its `img`: "MagicBox/Box0" at rest, the frames looping while open
+//         bonus_txt                    `bonus_txt`: the countdown ("01:00") or "Collect Coins"
 //         CollectBonusCoins            TAP: "bonus" (`CollectBonusCoins`, shown while the box is open)
 //       freechipBtn                    TAP: "freechip"
 //         Icon

@@ -245,31 +245,3 @@ int DashboardUI::fetchAutoassignChipToPlay() const {
   if (!gs || !gs->myProfile.myInfo) return 0;
   return ::fetchAutoassignChipToPlay(gs->myProfile.myInfo->chip, gs->_BetValues);
 }
-
-// ---- The chip box, until its cycle runs ----
-
-void DashboardUI::ShowMagicTimers() {
-  if (bonus_txt) bonus_txt->text = idleBonusText;
-}
-
-void DashboardUI::ShowHideCollectBonus(bool isShow) {
-  if (isShow) {
-    if (bonusBtn) bonusBtn->interactable = true;
-    if (CollectBonusCoins) CollectBonusCoins->node()->set_active(true);
-    return;
-  }
-  if (CollectBonusCoins) CollectBonusCoins->interactable = false;
-  onCollectChip();
-  ChangeStoreChipFade();
-}
-
-void DashboardUI::onCollectChip() {
-  // A closed box pays nothing, so a second tap pays once.
-  if (!isopen) return;
-  if (GS::Inst) GS::Inst->PlaySFX(0);
-  isopen = false;
-}
-
-void DashboardUI::ChangeStoreChipFade() {
-  if (bonusBtn) bonusBtn->interactable = false;
-}

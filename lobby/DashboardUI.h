@@ -32,8 +32,6 @@ class DashboardUI : public eng::Behaviour {
 
   // Layout settings.
   std::string moreGameLink = "https://play.google.com/store/apps/dev?id=Pelmora+Games";
-  // Shown on the chip-box button until the chip-box cycle runs.
-  std::string idleBonusText = "Chip Box";
 
   void Awake() override;
   void Start() override;  // the opening steps
@@ -52,8 +50,13 @@ class DashboardUI : public eng::Behaviour {
   // The share sheet's answer; static, as it may come after the screen is gone.
   static void OnShareResult(eng::ShareResult result, const std::string& shareTarget);
 
-  // The chip box. Until its cycle runs, the box never opens: the label shows
-  // idleBonusText and the button stays off.
+  // The chip box (lobby/DashboardBox.cpp), with the run-long
+  // TimerController's count and the MagicBox picture. ShowMagicTimers: the
+  // label shows the countdown, or "Collect Coins" and the box opens (called
+  // by the timer each second, and as the screen opens, so a box that became
+  // ready during a table opens on the way back). ShowHideCollectBonus(true)
+  // opens it; (false) collects it: onCollectChip pays the box once, and the
+  // timer calls ChangeStoreChipFade 2 s later for the next countdown.
   void ShowMagicTimers();
   void ShowHideCollectBonus(bool isShow);
   void onCollectChip();

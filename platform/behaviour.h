@@ -26,6 +26,9 @@ class Behaviour : public Component {
   // Not overridden: the engine calls it once, sees it did nothing and stops.
   virtual void Update() { has_update = false; }
   virtual void OnDestroy() {}
+  // The application went to the background (true) or came back (false); see
+  // Engine::set_paused. Sent to the active, enabled behaviours only.
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
   // Pointer handlers; return false where the behaviour does not handle that
   // kind, so the event goes on up to the parents.

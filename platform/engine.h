@@ -48,6 +48,14 @@ class Engine {
   // Moves the node out of the scene so that scene changes keep it.
   void dont_destroy_on_load(Node* node);
 
+  // The application in the background (a minimised or hidden window, the
+  // script line "pause") or back in the foreground. Frames go on running;
+  // each change is told once to every active, enabled behaviour of the tree
+  // (OnApplicationPause), in tree order; repeating the current state tells
+  // nobody. A fresh engine starts in the foreground.
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
+
   // One frame at the clock's current time (the caller advances the clock).
   void frame();
   // Headless: advance the virtual clock one frame and run it.
@@ -96,6 +104,7 @@ class Engine {
   void flush_destroyed();
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  bool paused_ = false;
 };
 
 // Shorthands for game code.

@@ -30,7 +30,7 @@ TEST_F(DashboardOpening, ShowsTheProfileReportsTheBalanceAndSavesIt) {
   EXPECT_EQ(board->reports.back(), 123456);
   EXPECT_EQ(Stored().GetString("chip"), "123456");
   EXPECT_EQ(Stored().GetString("username"), "Mira");
-  EXPECT_EQ(TextOf("Dashboard/TopBar/bonusBtn/bonus_txt"), "Chip Box");
+  EXPECT_EQ(TextOf("Dashboard/TopBar/bonusBtn/bonus_txt"), "01:00");  // the first box, just begun
   EXPECT_FALSE(Find("Dashboard/TopBar/bonusBtn")->get<eng::Button>()->interactable);
   EXPECT_FALSE(gs().fromSplash);
   EXPECT_FALSE(gs().isLossgame);
