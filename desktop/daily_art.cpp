@@ -270,7 +270,9 @@ Bitmap SpinButton(bool pressed) {
 
 void RegisterDailyArt() {
   RegisterShownArt("UI/", "splashLogo", SplashLogo);
-  RegisterShownArt("UI/", "splashBg", [] { return SplashBackground(1); });  // one pixel a unit, as the felt
+  // Half a pixel a unit: a soft light on felt loses nothing stretched, at a
+  // quarter of the memory of a full-size picture.
+  RegisterShownArt("UI/", "splashBg", [] { return SplashBackground(0.5f); });
   RegisterShownArt("UI/", "dailyTitle0", [] {
     return TitleRibbon("DAILY BONUS", Hex(0xD8412F), Hex(0x7B1A12), Hex(0x4E0E08));
   });

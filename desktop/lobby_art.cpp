@@ -209,7 +209,8 @@ void RegisterLobbyArt() {
   RegisterLazyArt("UI/", "sliderHandle", SliderHandle);
   RegisterDailyArt();
   RegisterShownArt("UI/", "collectBox", [] { return GoldFramedPanel(Hex(0x24385E), Hex(0x0C1528)); }, 42, 8);
-  RegisterShownArt("UI/", "lobbyBg", [] { return LobbyBackground(1); });  // one pixel a unit, as the felt
+  // Half a pixel a unit, as the splash's backdrop.
+  RegisterShownArt("UI/", "lobbyBg", [] { return LobbyBackground(0.5f); });
   RegisterLazyArt("UI/", "topBar", TopBar, 48, 8);
   RegisterLazyArt("UI/", "profileFrame", ProfileFrame);
   RegisterLazyArt("UI/", "chipIcon", [] { return Coin(40); });

@@ -358,6 +358,11 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
     if (s.bitmap && s.bitmap->width == w && s.bitmap->height == h) return sprite_texture(s, w, h);
     auto it = sprite_tex_.find(s.id * 4);
     if (!s.bitmap && it != sprite_tex_.end() && it->second.w == w && it->second.h == h) return sprite_texture(s, w, h);
+    // Enlarged, a copy is no sharper than the picture stretched: only dearer
+    // (a backdrop drawn at half a pixel a unit would cost its full size again).
+    const int pw = s.bitmap ? s.bitmap->width : (it != sprite_tex_.end() ? it->second.w : 0);
+    const int ph = s.bitmap ? s.bitmap->height : (it != sprite_tex_.end() ? it->second.h : 0);
+    if (pw > 0 && ph > 0 && w > pw && h > ph) return nullptr;
   }
   const uint64_t key = (s.id << 36) ^ (static_cast<uint64_t>(w) << 22) ^ (static_cast<uint64_t>(h) << 8) ^
                        static_cast<uint64_t>(bx * 131 + by) ^ (static_cast<uint64_t>(tint) * 0x9E3779B97F4A7C15ull);

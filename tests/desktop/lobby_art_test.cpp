@@ -111,9 +111,11 @@ TEST_P(LobbyArt, EachLobbyPictureHasPixelsOfItsListedShape) {
       EXPECT_LE(b.width, (size.x + 2 * slice->outset) * scale + 1);
       EXPECT_LE(b.height, (size.y + 2 * slice->outset) * scale + 1);
     } else {
-      // Its listed shape, at one to scale pixels a unit.
+      // Its listed shape, at one to scale pixels a unit; the soft backdrops
+      // at half a pixel a unit, stretched when drawn.
+      const bool backdrop = name == "splashBg" || name == "lobbyBg";
       EXPECT_NEAR(static_cast<float>(b.width) / b.height, size.x / size.y, 0.02f * size.x / size.y);
-      EXPECT_GE(b.width, size.x - 1);
+      EXPECT_GE(b.width, (backdrop ? size.x / 2 : size.x) - 1);
       EXPECT_LE(b.width, size.x * scale + 1);
     }
   }
