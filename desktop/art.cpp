@@ -561,6 +561,9 @@ Sprite* CardShadow() { return Reg().card_shadow.get(); }
 
 float ArtScale() { return Reg().scale; }
 
+ScopedArtScale::ScopedArtScale(float factor) : saved_(Reg().scale) { Reg().scale = saved_ * factor; }
+ScopedArtScale::~ScopedArtScale() { Reg().scale = saved_; }
+
 void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,
                      float slice_units, float outset) {
   Lazy(folder, name, std::move(draw), slice_units, outset);

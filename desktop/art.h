@@ -70,6 +70,19 @@ Bitmap DrawCardBack(float scale, FontCache* fonts);
 
 // Pixels per canvas unit of the registered art (1..2).
 float ArtScale();
+// Inside its scope the art draws at factor times its density: for pictures
+// a screen always shows smaller than their listed size, drawn at the size
+// shown so that no second copy at that size is needed.
+class ScopedArtScale {
+ public:
+  explicit ScopedArtScale(float factor);
+  ~ScopedArtScale();
+  ScopedArtScale(const ScopedArtScale&) = delete;
+  ScopedArtScale& operator=(const ScopedArtScale&) = delete;
+
+ private:
+  float saved_;
+};
 // Registers a picture drawn the first time it is shown (or by WarmUpArt);
 // slice_units > 0 nine-slices it, as Slice says.
 void RegisterLazyArt(const std::string& folder, const std::string& name, std::function<Bitmap()> draw,

@@ -279,11 +279,18 @@ void RegisterDailyArt() {
   RegisterShownArt("UI/", "dailyTitle1", [] {
     return TitleRibbon("BONUS COLLECTED", Hex(0x2FA35F), Hex(0x0E4F2B), Hex(0x06301A));
   });
-  RegisterShownArt("UI/", "wheel", Wheel);
-  RegisterShownArt("UI/", "wheelFrame", WheelFrame);
-  RegisterShownArt("UI/", "wheelPointer", WheelPointer);
-  RegisterShownArt("UI/", "wheelCentre0", [] { return WheelHub(false); });
-  RegisterShownArt("UI/", "wheelCentre1", [] { return WheelHub(true); });
+  // The wheel's pictures at the size the daily screen shows them.
+  auto shown = [](Bitmap (*draw)()) {
+    return [draw] {
+      ScopedArtScale at(kWheelShownScale);
+      return draw();
+    };
+  };
+  RegisterShownArt("UI/", "wheel", shown(Wheel));
+  RegisterShownArt("UI/", "wheelFrame", shown(WheelFrame));
+  RegisterShownArt("UI/", "wheelPointer", shown(WheelPointer));
+  RegisterShownArt("UI/", "wheelCentre0", shown([] { return WheelHub(false); }));
+  RegisterShownArt("UI/", "wheelCentre1", shown([] { return WheelHub(true); }));
   RegisterShownArt("UI/", "spinButton0", [] { return SpinButton(false); });
   RegisterShownArt("UI/", "spinButton1", [] { return SpinButton(true); });
 }

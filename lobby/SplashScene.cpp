@@ -14,6 +14,7 @@
 #include "lobby/DailyWheel.h"
 #include "lobby/Preloader.h"
 #include "lobby/SplashUI.h"
+#include "lobby/WheelLayout.h"
 #include "platform/engine.h"
 
 using eng::Node;
@@ -29,7 +30,7 @@ constexpr Vec3 kTitleSlot{0, 130, 0};
 constexpr Vec3 kBoxSlot{0, 93, 0};
 constexpr Vec3 kOptionsSlot{0, -20, 0};
 constexpr Vec3 kWheelArea{0, 10, 0};
-constexpr float kWheelScale = 0.78f;
+constexpr float kWheelScale = kWheelShownScale;
 constexpr Vec3 kSpinButton{0, -266, 0};
 constexpr Vec3 kOffAbove{0, 550, 0};
 constexpr Vec3 kOffBelow{0, -550, 0};

@@ -16,6 +16,7 @@
 #include "desktop/lobby_art.h"
 #include "desktop/offscreen.h"
 #include "kit/Pictures.h"
+#include "lobby/WheelLayout.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/sprite.h"
@@ -113,9 +114,12 @@ TEST_P(LobbyArt, EachLobbyPictureHasPixelsOfItsListedShape) {
     } else {
       // Its listed shape, at one to scale pixels a unit; the soft backdrops
       // at half a pixel a unit, stretched when drawn.
+      // The wheel's pictures at the scale the daily screen shows them.
       const bool backdrop = name == "splashBg" || name == "lobbyBg";
+      const bool wheel = name.rfind("wheel", 0) == 0;
+      const float least = backdrop ? 0.5f : wheel ? kWheelShownScale : 1.f;
       EXPECT_NEAR(static_cast<float>(b.width) / b.height, size.x / size.y, 0.02f * size.x / size.y);
-      EXPECT_GE(b.width, (backdrop ? size.x / 2 : size.x) - 1);
+      EXPECT_GE(b.width, size.x * least - 1);
       EXPECT_LE(b.width, size.x * scale + 1);
     }
   }
