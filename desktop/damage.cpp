@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "desktop/renderer.h"
 #include "platform/drawn.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr size_t kMaxChanged = 8;  // more changed nodes than this: a full frame
 constexpr int kMaxShare = 4;       // damage over a quarter of the canvas: a full frame
+constexpr int kMaxRounds = 4;      // partial passes widened for stretched copies
 
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
@@ -81,23 +83,22 @@ void Renderer::check_copy(float x, float y, float w, float h, int sw, int sh) {
   if (!SDL_IntersectRect(&wide, &clip_, &part)) return;  // nothing of it drawn
   if (!SDL_IntersectRect(&wide, &full_clip_, &whole) || Inside(whole, clip_)) return;  // cut as in a full frame
   const bool whole_px = x == std::floor(x) && y == std::floor(y) && w == std::floor(w) && h == std::floor(h);
-  if (sw <= 0 || sh <= 0 || !whole_px) {
-    copy_bad_ = true;
-    return;
-  }
-  if (static_cast<int>(w) == sw && static_cast<int>(h) == sh) return;  // unscaled: a cut copies the same texels
+  if (whole_px && sw > 0 && static_cast<int>(w) == sw && static_cast<int>(h) == sh) return;  // unscaled: the same texels
+  copy_bad_ = true;
   const int ix = static_cast<int>(x), iy = static_cast<int>(y), iw = static_cast<int>(w), ih = static_cast<int>(h);
   const SDL_Rect dst{ix, iy, iw, ih};
-  if (iw % sw != 0 || ih % sh != 0 || !Inside(dst, full_clip_)) {
-    copy_bad_ = true;
+  if (!whole_px || sw <= 0 || sh <= 0 || iw % sw != 0 || ih % sh != 0 || !Inside(dst, full_clip_)) {
+    Grow(grow_, whole);  // drawn whole next time
     return;
   }
   // Enlarged n times: a cut on the grid of n-pixel cells samples the same texels.
   const int nx = iw / sw, ny = ih / sh;
   SDL_Rect cut{};
   SDL_IntersectRect(&dst, &clip_, &cut);
-  if ((cut.x - ix) % nx == 0 && cut.w % nx == 0 && (cut.y - iy) % ny == 0 && cut.h % ny == 0) return;
-  copy_bad_ = true;
+  if ((cut.x - ix) % nx == 0 && cut.w % nx == 0 && (cut.y - iy) % ny == 0 && cut.h % ny == 0) {
+    copy_bad_ = false;
+    return;
+  }
   if (align_set_ && (align_nx_ != nx || align_ny_ != ny || (align_x_ - ix) % nx != 0 || (align_y_ - iy) % ny != 0))
     align_bad_ = true;
   align_set_ = true;
@@ -141,6 +142,15 @@ bool Renderer::draw_changes(Node* root, double now, SDL_Rect* region) {
     return full();
   sig_.fresh = false;
   reused_ = false;
+  if (Empty(damage)) {
+    // Nothing of the tree that shows changed; the overlays are checked where they were.
+    for (const SDL_FRect& r : overlay_was_) {
+      const int x0 = static_cast<int>(std::floor(r.x)) - 1, y0 = static_cast<int>(std::floor(r.y)) - 1;
+      SDL_Rect o{x0, y0, static_cast<int>(std::ceil(r.x + r.w)) + 1 - x0, static_cast<int>(std::ceil(r.y + r.h)) + 1 - y0},
+          seen{};
+      if (SDL_IntersectRect(&o, &canvas, &seen)) Grow(damage, seen);
+    }
+  }
   if (Empty(damage)) {  // nothing that shows changed
     for (size_t i = 0; i < walk_.size(); ++i) walk_[i].rect = drawn_[i].rect;
     drawn_.swap(walk_);
@@ -162,7 +172,9 @@ bool Renderer::draw_changes(Node* root, double now, SDL_Rect* region) {
     masks_ = 0;
     rec_ = false;
     partial_ = true;
-    overlay_drew_ = copy_bad_ = align_set_ = align_bad_ = false;
+    copy_bad_ = align_set_ = align_bad_ = false;
+    overlay_rects_.clear();
+    grow_ = SDL_Rect{};
     for (auto& [node, i] : changed_) walk_[i].rect = SDL_Rect{}, walk_[i].seen = false;
     draw_node(root, Xf{}, 1.f);
     cur_drawn_ = -1;
@@ -172,7 +184,9 @@ bool Renderer::draw_changes(Node* root, double now, SDL_Rect* region) {
     partial_ = false;
     SDL_RenderSetClipRect(sdl_, nullptr);
     shown_.valid = kept_.valid = false;  // the window no longer holds the recorded frame
-    bool ok = !overlay_drew_ && !copy_bad_;
+    bool ok = !copy_bad_ && overlay_rects_.size() == overlay_was_.size() &&
+              (overlay_rects_.empty() || std::memcmp(overlay_rects_.data(), overlay_was_.data(),
+                                                     overlay_rects_.size() * sizeof(SDL_FRect)) == 0);
     for (auto& [node, i] : changed_) {
       const Drawn& d = walk_[i];
       SDL_Rect vis{};
@@ -181,18 +195,25 @@ bool Renderer::draw_changes(Node* root, double now, SDL_Rect* region) {
     return ok;
   };
   bool ok = pass(damage);
-  if (!ok && copy_bad_ && align_set_ && !align_bad_) {
-    // Once more with the rectangle widened to the stretch's grid.
-    const int x0 = align_x_ + (damage.x - align_x_ - ((damage.x - align_x_) % align_nx_ + align_nx_) % align_nx_);
-    const int y0 = align_y_ + (damage.y - align_y_ - ((damage.y - align_y_) % align_ny_ + align_ny_) % align_ny_);
-    int x1 = damage.x + damage.w, y1 = damage.y + damage.h;
-    x1 += ((align_x_ - x1) % align_nx_ + align_nx_) % align_nx_;
-    y1 += ((align_y_ - y1) % align_ny_ + align_ny_) % align_ny_;
-    SDL_Rect grid{x0, y0, x1 - x0, y1 - y0}, clip{};
-    if (SDL_IntersectRect(&grid, &canvas, &clip)) {
-      damage = clip;
-      ok = pass(damage);
+  // A stretched copy the rectangle cut: once more with the rectangle
+  // widened over it, or to the grid of one enlarged whole times.
+  for (int round = 0; !ok && copy_bad_ && !align_bad_ && round < kMaxRounds; ++round) {
+    SDL_Rect next = damage;
+    Grow(next, grow_);
+    if (align_set_) {
+      const int nx = align_nx_, ny = align_ny_;
+      const auto down = [](int v, int o, int n) { return v - ((v - o) % n + n) % n; };
+      const int gx0 = down(next.x, align_x_, nx), gy0 = down(next.y, align_y_, ny);
+      const int gx1 = next.x + next.w + ((align_x_ - next.x - next.w) % nx + nx) % nx;
+      const int gy1 = next.y + next.h + ((align_y_ - next.y - next.h) % ny + ny) % ny;
+      next = SDL_Rect{gx0, gy0, gx1 - gx0, gy1 - gy0};
     }
+    SDL_Rect clip{};
+    if (!SDL_IntersectRect(&next, &canvas, &clip) || SDL_RectEquals(&clip, &damage) ||
+        static_cast<int64_t>(clip.w) * clip.h * kMaxShare > static_cast<int64_t>(canvas.w) * canvas.h)
+      break;
+    damage = clip;
+    ok = pass(damage);
   }
   for (size_t i = 0; i < walk_.size(); ++i)
     if (!changed_.count(walk_[i].node)) walk_[i].rect = drawn_[i].rect;

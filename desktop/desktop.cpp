@@ -7,7 +7,9 @@
 // the clock counts the display frames that passed while asleep, so the cue
 // keeps its rhythm), an input event or a background thread's wake-up. While
 // an Update watches state without saying when, it wakes on a 0.1 s tick.
-// A frame is drawn only when the visible state of the tree changed. A
+// A frame is drawn only when the visible state of the tree changed; on a
+// still screen where a few small nodes changed (a picture swapped), only
+// their rectangle is redrawn and shown (Renderer::draw_changes). A
 // minimised or hidden window puts the game in the background
 // (Engine::set_paused); showing it again brings it back.
 //

@@ -95,7 +95,7 @@ uint32_t Renderer::TintKey(const Color& c) {
 
 void Renderer::set_output_size(int w, int h) {
   vp_ = Viewport::fit(w, h);
-  shown_.valid = kept_.valid = false;
+  shown_.valid = kept_.valid = drawn_valid_ = false;
 }
 
 bool Renderer::animating(double now) const {
@@ -142,14 +142,15 @@ void Renderer::draw(Node* root, double now) {
   drawn_.swap(walk_);
   next_drawn_ = 0;
   drawn_ok_ = true;
-  overlay_drew_ = false;
+  overlay_rects_.clear();
   if (root) draw_node(root, Xf{}, 1.f);
   cur_drawn_ = -1;
   in_overlay_ = true;
   for (auto& o : overlays_) o(*this, now);
   in_overlay_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
-  drawn_valid_ = drawn_ok_ && next_drawn_ == drawn_.size() && !overlay_drew_ && !upgrade_pending_;
+  drawn_valid_ = drawn_ok_ && next_drawn_ == drawn_.size() && !upgrade_pending_;
+  overlay_was_.swap(overlay_rects_);
   if (rec_) {
     // The frame can be told apart by its backdrop's tint only when the
     // signature was taken with this backdrop's tint hashed apart.

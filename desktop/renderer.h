@@ -276,14 +276,18 @@ class Renderer {
   // Before a copy of a sw x sh texel rectangle (sw < 0: turned) to the
   // given pixels in a partial frame: SDL samples a stretched copy cut by
   // the clip otherwise than the whole, so such a cut must fall on the
-  // stretch's grid, or the frame is drawn in full.
+  // stretch's grid, or the rectangle grows over the copy and is drawn again.
   void check_copy(float x, float y, float w, float h, int sw, int sh);
   SDL_Rect full_clip_{};  // what a full frame's clip would be here
   std::vector<SDL_Rect> full_clips_;
+  SDL_Rect grow_{};  // stretched copies cut otherwise: to be drawn whole
   bool copy_bad_ = false, align_set_ = false, align_bad_ = false;
   int align_x_ = 0, align_y_ = 0, align_nx_ = 1, align_ny_ = 1;  // a stretch's grid
   std::vector<Drawn> drawn_, walk_;
-  bool drawn_valid_ = false, drawn_ok_ = false, partial_ = false, overlay_drew_ = false;
+  bool drawn_valid_ = false, drawn_ok_ = false, partial_ = false;
+  // The overlays' draws (the focus ring): a partial frame draws them again
+  // clipped, so they must be the last frame's.
+  std::vector<SDL_FRect> overlay_rects_, overlay_was_;
   size_t next_drawn_ = 0;
   int cur_drawn_ = -1;  // the entry the node being drawn notes into
   std::unordered_map<const Node*, int> changed_;

@@ -1,7 +1,8 @@
 // The window's redraw of only what changed: a frame drawn over the last one
 // by redrawing the rectangle around a few small changed nodes must equal the
 // changed tree drawn in full, at the window's sizes (scaled and letterboxed);
-// a change too large, or one that shows or hides nodes, is drawn in full.
+// a change too large, one that shows or hides nodes or moves an overlay, is
+// drawn in full.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -106,6 +107,11 @@ void Build(Node* root) {
   Child(mask, "Row", {100, 20, 0}, {220, 90}, Ui("cardBack"));
 }
 
+// Where the overlay (a focus ring's stand-in) is drawn, over the chest's corner.
+Vec2 g_ring{430, 280};
+
+void Ring(Renderer& r, double) { r.draw_sprite(*Ui("focus"), g_ring, {70, 50}, Color{1, 1, 1, 1}); }
+
 struct Case {
   const char* name;
   std::function<void(Node* root)> change;
@@ -129,6 +135,7 @@ const Case kCases[] = {
     {"nothing that draws", [](Node* r) { r->find("Rows")->local_position = {0, -200, 0}; }, true},
     {"a large change", [](Node* r) { Image(r->find("Backdrop"))->tint = Color{0.8f, 0.8f, 1, 1}; }, false},
     {"a node hidden", [](Node* r) { r->find("Veil")->set_active(false); }, false},
+    {"the overlay moved", [](Node*) { g_ring = {300, 280}; }, false},
     {"a mask moved", [](Node* r) { r->find("Rows")->local_position = {10, -200, 0}; }, false},
 };
 
@@ -146,10 +153,12 @@ TEST_P(DamageTest, APartialRedrawEqualsTheFullFrame) {
   const auto [w, h] = GetParam();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    g_ring = {430, 280};
     Node root("Root");
     Build(&root);
     Frame shown(w, h);
     ASSERT_TRUE(shown.renderer);
+    shown.renderer->add_overlay(Ring);
     // Twice: the first frame lets the uploaded pictures' pixels go.
     shown.renderer->draw(&root, 0);
     shown.renderer->draw(&root, 0);
@@ -163,6 +172,7 @@ TEST_P(DamageTest, APartialRedrawEqualsTheFullFrame) {
     if (native || !c.partial) EXPECT_EQ(partial, c.partial);
     const std::vector<uint32_t> got = shown.pixels();
     Frame fresh(w, h);
+    fresh.renderer->add_overlay(Ring);
     fresh.renderer->draw(&root, 0);
     const std::vector<uint32_t> want = fresh.pixels();
     ASSERT_EQ(got.size(), want.size());
@@ -185,11 +195,11 @@ TEST_P(DamageTest, APartialRedrawEqualsTheFullFrame) {
     EXPECT_EQ(outside, 0u) << "every changed pixel lies in the region to present";
     if (partial && std::string(c.name) != "nothing that draws") {
       EXPECT_GT(changed, 0u) << "the change shows";
-      EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 8);
+      EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 4);
     }
     // And the frame after: at most the new pictures (their pixels let go) again.
     if (shown.renderer->draw_changes(&root, 0, &region) || native)
-      EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 8);
+      EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 4);
     EXPECT_TRUE(shown.pixels() == want);
   }
 }
