@@ -7,7 +7,9 @@
 // the clock counts the display frames that passed while asleep, so the cue
 // keeps its rhythm), an input event or a background thread's wake-up. While
 // an Update watches state without saying when, it wakes on a 0.1 s tick.
-// A frame is drawn only when the visible state of the tree changed. A
+// A frame is drawn only when the visible state of the tree changed; on a
+// still screen where a few small nodes changed (a picture swapped), only
+// their rectangle is redrawn and shown (Renderer::draw_changes). A
 // minimised or hidden window puts the game in the background
 // (Engine::set_paused); showing it again brings it back.
 //
@@ -331,14 +333,25 @@ int RunDesktop(const DesktopOptions& options) {
       const uint64_t sig = renderer.signature(engine.root());
       if (force || moving || sig != last_sig || input.focus() != last_focus) {
         const double t0 = clk->now();
-        renderer.draw(engine.root(), now);
+        // A still frame where only a few small things changed redraws and
+        // shows just their rectangle; the rest of the window keeps its pixels.
+        SDL_Rect region{};
+        bool part = false;
+        if (force || moving || input.focus() != last_focus) renderer.draw(engine.root(), now);
+        else part = renderer.draw_changes(engine.root(), now, &region);
         const double t1 = clk->now();
-        SDL_RenderPresent(sdl);
+        if (!part) {
+          SDL_RenderPresent(sdl);
+        } else if (region.w > 0 && region.h > 0) {
+          SDL_RenderFlush(sdl);
+          SDL_UpdateWindowSurfaceRects(window, &region, 1);
+        }
         if (std::getenv("QUILLANE_TRACE_DRAWS"))
           std::fprintf(stderr,
-                       "draw %.3f draw %.2f ms present %.2f ms sig=%d up=%d reused=%d textures %zu, %zu kB\n",
+                       "draw %.3f draw %.2f ms present %.2f ms sig=%d up=%d reused=%d part=%dx%d textures %zu, %zu kB\n",
                        now, (t1 - t0) * 1e3, (clk->now() - t1) * 1e3, sig != last_sig,
-                       renderer.wants_redraw(), renderer.reused(), renderer.texture_count(),
+                       renderer.wants_redraw(), renderer.reused(), part ? region.w : 0, part ? region.h : 0,
+                       renderer.texture_count(),
                        renderer.texture_bytes() / 1024);
         drew = true;
         last_sig = sig;

@@ -69,6 +69,8 @@ constexpr int kMinSame = 16;
 
 void Renderer::note(float x, float y, float w, float h, bool backdrop_ok) {
   bare_ = false;
+  if (in_overlay_) overlay_rects_.push_back(SDL_FRect{x, y, w, h});
+  else if (cur_drawn_ >= 0) note_drawn(x, y, w, h);
   if (!rec_) return;
   if (in_overlay_) {  // toasts and the focus ring follow the clock and the keys, not the tree
     rec_ok_ = false;

@@ -95,7 +95,7 @@ uint32_t Renderer::TintKey(const Color& c) {
 
 void Renderer::set_output_size(int w, int h) {
   vp_ = Viewport::fit(w, h);
-  shown_.valid = kept_.valid = false;
+  shown_.valid = kept_.valid = drawn_valid_ = false;
 }
 
 bool Renderer::animating(double now) const {
@@ -117,6 +117,7 @@ void Renderer::draw(Node* root, double now) {
   reused_ = false;
   if (window_ && fresh && try_reuse()) {
     reused_ = true;
+    drawn_valid_ = false;
     return;
   }
   ++tick_;
@@ -126,8 +127,7 @@ void Renderer::draw(Node* root, double now) {
   SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
   SDL_RenderClear(sdl_);
   bare_ = true;
-  SDL_Rect clip{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
-                static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)), static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
+  const SDL_Rect clip = canvas_clip();
   SDL_RenderSetClipRect(sdl_, &clip);
   clip_ = clip;
   masks_ = 0;
@@ -137,11 +137,20 @@ void Renderer::draw(Node* root, double now) {
   rec_bd_ = Backdrop{};
   rec_clip_ = clip;
   rec_rects_.clear();
+  walk_.clear();
+  if (root) walk(root, Xf{}, 1.f, clip, false);
+  drawn_.swap(walk_);
+  next_drawn_ = 0;
+  drawn_ok_ = true;
+  overlay_rects_.clear();
   if (root) draw_node(root, Xf{}, 1.f);
+  cur_drawn_ = -1;
   in_overlay_ = true;
   for (auto& o : overlays_) o(*this, now);
   in_overlay_ = false;
   SDL_RenderSetClipRect(sdl_, nullptr);
+  drawn_valid_ = drawn_ok_ && next_drawn_ == drawn_.size() && !upgrade_pending_;
+  overlay_was_.swap(overlay_rects_);
   if (rec_) {
     // The frame can be told apart by its backdrop's tint only when the
     // signature was taken with this backdrop's tint hashed apart.
@@ -164,19 +173,20 @@ void Renderer::draw(Node* root, double now) {
   trim_caches();
 }
 
-namespace {
-
-bool HasMask(const Node& n) {
+bool Renderer::HasMask(const Node& n) {
   for (auto& c : n.components())
     if (typeid(*c) == typeid(RectMask)) return true;
   return false;
 }
 
-}  // namespace
+SDL_Rect Renderer::canvas_clip() const {
+  return SDL_Rect{static_cast<int>(std::floor(vp_.left)), static_cast<int>(std::floor(vp_.top)),
+                  static_cast<int>(std::ceil(kCanvasWidth * vp_.scale)),
+                  static_cast<int>(std::ceil(kCanvasHeight * vp_.scale))};
+}
 
-bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
-  // The node's rectangle in output pixels (its bounding box, should it be
-  // turned), edges at the nearest pixel boundary, within the clip in force.
+SDL_Rect Renderer::mask_rect(const Node& n, const Xf& x) const {
+  // Its bounding box, should it be turned, edges at the nearest pixel boundary.
   const float hw = n.size.x / 2, hh = n.size.y / 2;
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (const float sx : {-hw, hw})
@@ -185,14 +195,24 @@ bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
       x0 = std::min(x0, px), x1 = std::max(x1, px);
       y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
-  const SDL_Rect mask{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                      static_cast<int>(std::lround(x1) - std::lround(x0)),
-                      static_cast<int>(std::lround(y1) - std::lround(y0))};
+  return SDL_Rect{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                  static_cast<int>(std::lround(x1) - std::lround(x0)),
+                  static_cast<int>(std::lround(y1) - std::lround(y0))};
+}
+
+bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
+  const SDL_Rect mask = mask_rect(n, x);
   SDL_Rect inside{};
   if (!SDL_IntersectRect(&clip_, &mask, &inside)) return false;  // nothing of the subtree shows
   *outer = clip_;
   clip_ = inside;
   ++masks_;
+  if (partial_) {
+    full_clips_.push_back(full_clip_);
+    SDL_Rect f{};
+    if (!SDL_IntersectRect(&full_clip_, &mask, &f)) f = SDL_Rect{};
+    full_clip_ = f;
+  }
   SDL_RenderSetClipRect(sdl_, &clip_);
   return true;
 }
@@ -200,19 +220,19 @@ bool Renderer::push_mask(const Node& n, const Xf& x, SDL_Rect* outer) {
 void Renderer::pop_mask(const SDL_Rect& outer) {
   clip_ = outer;
   --masks_;
+  if (partial_ && !full_clips_.empty()) {
+    full_clip_ = full_clips_.back();
+    full_clips_.pop_back();
+  }
   SDL_RenderSetClipRect(sdl_, &clip_);
 }
 
-void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
-  if (!n->active_self() || n->destroyed()) return;
-  opacity *= n->opacity;
-  if (opacity <= 0.002f) return;
-  const float rad = n->rotation_z * 3.14159265f / 180.f;
+Renderer::Xf Renderer::ChildXf(const Xf& p, const Node& n) {
+  const float rad = n.rotation_z * 3.14159265f / 180.f;
   const float cs = std::cos(rad), sn = std::sin(rad);
-  const float sx = n->local_scale.x, sy = n->local_scale.y;
-  if (sx == 0 || sy == 0) return;
+  const float sx = n.local_scale.x, sy = n.local_scale.y;
   const float m00 = cs * sx, m01 = -sn * sy, m10 = sn * sx, m11 = cs * sy;
-  const float px = n->local_position.x, py = n->local_position.y;
+  const float px = n.local_position.x, py = n.local_position.y;
   Xf x;
   x.a = p.a * m00 + p.c * m10;
   x.b = p.b * m00 + p.d * m10;
@@ -220,10 +240,29 @@ void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
   x.d = p.b * m01 + p.d * m11;
   x.tx = p.a * px + p.c * py + p.tx;
   x.ty = p.b * px + p.d * py + p.ty;
+  return x;
+}
+
+void Renderer::draw_node(Node* n, const Xf& p, float opacity) {
+  if (!n->active_self() || n->destroyed()) return;
+  opacity *= n->opacity;
+  if (opacity <= 0.002f) return;
+  if (n->local_scale.x == 0 || n->local_scale.y == 0) return;
+  const Xf x = ChildXf(p, *n);
   // A masked node and its subtree draw within its rectangle (a scrolling list's rows).
   SDL_Rect outer{};
   const bool masked = HasMask(*n);
   if (masked && !push_mask(*n, x, &outer)) return;
+  if (partial_) {
+    auto it = changed_.find(n);
+    cur_drawn_ = it == changed_.end() ? -1 : it->second;
+    if (cur_drawn_ >= 0) walk_[cur_drawn_].seen = true;
+  } else if (next_drawn_ < drawn_.size() && drawn_[next_drawn_].node == n) {
+    cur_drawn_ = static_cast<int>(next_drawn_++);
+  } else {
+    drawn_ok_ = false;
+    cur_drawn_ = -1;
+  }
   for (auto& comp : n->components()) {
     Component* c = comp.get();
     if (auto* img = dynamic_cast<ImageView*>(c)) draw_image(*img, *n, x, opacity);
@@ -501,6 +540,7 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
       if (opaque && U8(tint.a) < 255) SDL_SetTextureBlendMode(t->tex, SDL_BLENDMODE_BLEND);
       note(static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(W), static_cast<float>(H),
            plain_copy);
+      if (partial_) check_copy(dst.x, dst.y, dst.w, dst.h, t->w, t->h);
       if (flip) SDL_RenderCopyEx(sdl_, t->tex, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
       else SDL_RenderCopy(sdl_, t->tex, nullptr, &dst);
       return;
@@ -536,6 +576,7 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
         SDL_FRect dst{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
         if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) {
           note(dst.x, dst.y, dst.w, dst.h);
+          if (partial_) check_copy(dst.x, dst.y, dst.w, dst.h, src.w, src.h);
           SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
         }
       }
@@ -559,9 +600,11 @@ void Renderer::blit(Sprite& s, float cx, float cy, float w, float h, double angl
     if (rotated || flip) {
       const float box[4] = {dst.x, dst.y, dst.w, dst.h};
       note_rotated(box, centre.x, centre.y);
+      if (partial_) check_copy(dst.x, dst.y, dst.w, dst.h, rotated ? -1 : src.w, src.h);
       SDL_RenderCopyExF(sdl_, t->tex, &src, &dst, angle, &centre, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     } else {
       note(dst.x, dst.y, dst.w, dst.h);
+      if (partial_) check_copy(dst.x, dst.y, dst.w, dst.h, src.w, src.h);
       SDL_RenderCopyF(sdl_, t->tex, &src, &dst);
     }
   }
@@ -719,6 +762,7 @@ void Renderer::draw_text_block(const std::vector<Text::Run>& runs, float cx, flo
       } else {
         SDL_FRect dst{x0 + p.x * k, top + i * skip, t->w * k, t->h * k};
         note(dst.x, dst.y, dst.w, dst.h);
+        if (partial_) check_copy(dst.x, dst.y, dst.w, dst.h, t->w, t->h);
         SDL_RenderCopyF(sdl_, t->tex, nullptr, &dst);
       }
     }

@@ -59,6 +59,11 @@ class Renderer {
 
   // The whole frame: bars, tree, overlays. The caller presents it.
   void draw(Node* root, double now);
+  // The same frame over the last one drawn, redrawing only the rectangle
+  // around the few small nodes whose drawn state changed when it can
+  // (software only; anything else is drawn in full). region: the pixels
+  // drawn, for the caller to present; true when it is not the whole output.
+  bool draw_changes(Node* root, double now, SDL_Rect* region);
   // Particles still moving: keep drawing frames.
   bool animating(double now) const;
   // The last frame drew something stretched that the next can draw sharp.
@@ -129,6 +134,11 @@ class Renderer {
   };
 
   void draw_node(Node* n, const Xf& parent, float opacity);
+  static Xf ChildXf(const Xf& p, const Node& n);
+  static bool HasMask(const Node& n);
+  // A RectMask node's rectangle in output pixels.
+  SDL_Rect mask_rect(const Node& n, const Xf& x) const;
+  SDL_Rect canvas_clip() const;  // the canvas within its bars
   // Narrows the clip to a RectMask node's rectangle (outer: the clip before);
   // false when nothing of it is inside the clip in force.
   bool push_mask(const Node& n, const Xf& x, SDL_Rect* outer);
@@ -246,6 +256,41 @@ class Renderer {
   int probe_count_ = 0;
   Tex* probe_tex_ = nullptr;
   SDL_Rect probe_dst_{};
+
+  // ---- Redrawing only what changed (damage.cpp) ----
+  // Each node the last frame visited, in drawing order, with a hash of all
+  // that decides its own draws and the pixels they covered.
+  struct Drawn {
+    const Node* node = nullptr;
+    uint64_t hash = 0;
+    SDL_Rect rect{};  // within the canvas; empty: drew nothing
+    SDL_Rect box{};        // its own rectangle, pixels
+    float tx = 0, ty = 0;  // its origin, pixels
+    bool masked = false;   // a RectMask's or inside one
+    bool special = false;  // a mask or particles: changes are drawn in full
+    bool seen = false;
+  };
+  // The nodes draw_node will visit, as it visits them.
+  void walk(const Node* n, const Xf& p, float opacity, const SDL_Rect& clip, bool masked);
+  void note_drawn(float x, float y, float w, float h);
+  // Before a copy of a sw x sh texel rectangle (sw < 0: turned) to the
+  // given pixels in a partial frame: SDL samples a stretched copy cut by
+  // the clip otherwise than the whole, so such a cut must fall on the
+  // stretch's grid, or the rectangle grows over the copy and is drawn again.
+  void check_copy(float x, float y, float w, float h, int sw, int sh);
+  SDL_Rect full_clip_{};  // what a full frame's clip would be here
+  std::vector<SDL_Rect> full_clips_;
+  SDL_Rect grow_{};  // stretched copies cut otherwise: to be drawn whole
+  bool copy_bad_ = false, align_set_ = false, align_bad_ = false;
+  int align_x_ = 0, align_y_ = 0, align_nx_ = 1, align_ny_ = 1;  // a stretch's grid
+  std::vector<Drawn> drawn_, walk_;
+  bool drawn_valid_ = false, drawn_ok_ = false, partial_ = false;
+  // The overlays' draws (the focus ring): a partial frame draws them again
+  // clipped, so they must be the last frame's.
+  std::vector<SDL_FRect> overlay_rects_, overlay_was_;
+  size_t next_drawn_ = 0;
+  int cur_drawn_ = -1;  // the entry the node being drawn notes into
+  std::unordered_map<const Node*, int> changed_;
 
   SDL_Rect clip_{};  // the clip in force: the canvas within its bars, narrowed by masks
   int masks_ = 0;    // masks the draw is inside of

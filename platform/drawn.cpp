@@ -5,18 +5,8 @@
 #include "platform/node.h"
 
 namespace eng {
-namespace {
 
-void HashNode(const Node* n, DrawnHasher& h, DrawnApart* apart, bool pixels) {
-  if (!n->active_self() || n->destroyed()) return;
-  h.put(n);
-  h.put(n->local_position);
-  h.put(n->local_scale);
-  h.put(n->rotation_z);
-  h.put(n->size);
-  h.put(n->opacity);
-  // Nothing in a hidden subtree draws: its own values are enough.
-  if (n->opacity <= 0.002f || n->local_scale.x == 0 || n->local_scale.y == 0) return;
+void HashDrawnComponents(const Node* n, DrawnHasher& h, DrawnApart* apart, bool pixels) {
   for (auto& c : n->components()) {
     if (c->behaviour()) continue;  // controllers draw nothing themselves
     if (auto* img = dynamic_cast<const ImageView*>(c.get())) {
@@ -41,6 +31,21 @@ void HashNode(const Node* n, DrawnHasher& h, DrawnApart* apart, bool pixels) {
       h.put(pe->plays);
     }
   }
+}
+
+namespace {
+
+void HashNode(const Node* n, DrawnHasher& h, DrawnApart* apart, bool pixels) {
+  if (!n->active_self() || n->destroyed()) return;
+  h.put(n);
+  h.put(n->local_position);
+  h.put(n->local_scale);
+  h.put(n->rotation_z);
+  h.put(n->size);
+  h.put(n->opacity);
+  // Nothing in a hidden subtree draws: its own values are enough.
+  if (n->opacity <= 0.002f || n->local_scale.x == 0 || n->local_scale.y == 0) return;
+  HashDrawnComponents(n, h, apart, pixels);
   h.put(n->child_count());
   for (size_t i = 0; i < n->child_count(); ++i) HashNode(n->child(i), h, apart, pixels);
 }

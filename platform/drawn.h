@@ -54,6 +54,9 @@ struct DrawnApart {
 // pixels: the sprites' bitmaps count too (the renderer's textures are made
 // from them; the art draws some pictures finer later, and lets pixels go
 // once uploaded, which changes nothing the game did).
+// One node's pictures, texts and particle counts, as DrawnSignature hashes them.
+void HashDrawnComponents(const Node* n, DrawnHasher& h, DrawnApart* apart = nullptr, bool pixels = false);
+
 uint64_t DrawnSignature(const Node* root, DrawnApart* apart = nullptr, bool pixels = false);
 
 }  // namespace eng
