@@ -169,7 +169,9 @@ TEST_P(DamageTest, APartialRedrawEqualsTheFullFrame) {
     // the rectangle would sample other texels: such frames may be drawn in full.
     const bool native = w == 1280 && h == 720;
     const bool partial = shown.renderer->draw_changes(&root, 0, &region);
-    if (native || !c.partial) EXPECT_EQ(partial, c.partial);
+    if (native || !c.partial) {
+      EXPECT_EQ(partial, c.partial);
+    }
     const std::vector<uint32_t> got = shown.pixels();
     Frame fresh(w, h);
     fresh.renderer->add_overlay(Ring);
@@ -198,8 +200,9 @@ TEST_P(DamageTest, APartialRedrawEqualsTheFullFrame) {
       EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 4);
     }
     // And the frame after: at most the new pictures (their pixels let go) again.
-    if (shown.renderer->draw_changes(&root, 0, &region) || native)
+    if (shown.renderer->draw_changes(&root, 0, &region) || native) {
       EXPECT_LT(static_cast<int64_t>(region.w) * region.h, static_cast<int64_t>(w) * h / 4);
+    }
     EXPECT_TRUE(shown.pixels() == want);
   }
 }
