@@ -152,7 +152,7 @@ void RegisterAdsArt() {
       "UI/", "freeChipsPanel", [] { return FramedPanel(Hex(0x4B1E4F), Hex(0x1B0A22)); }, 42, 8);
   RegisterShownArt("UI/", "freeChipsArt", FreeChipsArt);
   RegisterLazyArt("UI/", "iconVideo", VideoIcon);
-  RegisterShownArt("UI/", "adBackdrop", [] { return AdBackdrop(1); });  // one pixel a unit, as the felt
+  RegisterShownArt("UI/", "adBackdrop", [] { return AdBackdrop(0.5f); });  // a soft gradient: half a pixel a unit, stretched
   RegisterShownArt(
       "UI/", "adPanel", [] { return FramedPanel(Hex(0x22355A), Hex(0x0D1628)); }, 42, 8);
   RegisterShownArt("UI/", "adScreen", AdScreen);

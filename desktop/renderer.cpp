@@ -424,6 +424,10 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
       return nullptr;
     }
   }
+  // A new size of this picture: the sizes it showed in earlier frames go
+  // (an eased scale settles through a dozen sizes, each seen twice running).
+  // Other tints stay: the felt's blink swaps two of one size.
+  retire_copies(s.id, tint);
   if (!slice && !s.bitmap && software_) {
     // Same size, only a tint: copied from the picture's own texture, so a
     // large picture whose pixels were let go is not drawn again for it.
@@ -464,6 +468,17 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
   Tex* out = &sized_tex_.emplace(key, t).first->second;
   let_go(s);
   return out;
+}
+
+void Renderer::retire_copies(uint64_t sprite, uint32_t tint) {
+  for (auto it = sized_tex_.begin(); it != sized_tex_.end();)
+    if (it->second.sprite == sprite && it->second.tint == tint && it->second.used != tick_) {
+      sprite_bytes_ -= it->second.bytes;
+      SDL_DestroyTexture(it->second.tex);
+      it = sized_tex_.erase(it);
+    } else {
+      ++it;
+    }
 }
 
 bool Renderer::fill_over_bare(const SDL_FRect& r) {

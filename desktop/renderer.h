@@ -161,6 +161,8 @@ class Renderer {
   // A copy of the picture at exactly w x h pixels (nine-sliced with borders
   // bx, by), or null while the size is not yet settled.
   Tex* exact_texture(Sprite& s, int w, int h, int bx, int by, uint32_t tint);
+  // Lets go of the copies of a picture in this tint not drawn in this frame.
+  void retire_copies(uint64_t sprite, uint32_t tint);
   SDL_Texture* tinted_copy(SDL_Texture* src, int w, int h, uint32_t tint);
   // Lets the art drop a picture's pixels once its textures exist.
   void let_go(Sprite& s);

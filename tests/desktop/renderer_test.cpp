@@ -321,3 +321,53 @@ TEST(SceneTextures, ANewSceneStartsWithOnlyItsOwnTextures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture settling through many sizes (an eased scale) keeps one copy of
+// the size it shows, not one per size it passed; two sizes on screen in one
+// frame, or two tints of one size, are all kept.
+TEST(SizedCopies, APictureKeepsTheCopiesItShowsNotTheSizesItPassed) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+  eng::Resources::clear();
+  eng::desktop::RegisterArt(1);
+  eng::desktop::OffscreenFrame frame(1280, 720);
+  ASSERT_TRUE(frame.ok()) << frame.error();
+  auto& r = frame.renderer();
+  Node* root = eng::Engine::get().root();
+  auto add = [&](const char* name, float x) {
+    Node* n = root->create_child(name);
+    n->local_position = {x, 0, 0};
+    n->size = {300, 200};
+    n->add<eng::ImageView>()->sprite = eng::Resources::find("UI/", "resultPanel");
+    return n;
+  };
+  Node* a = add("A", -300);
+  frame.capture(root, 0);
+  const size_t one = r.texture_count();
+  for (int i = 1; i <= 20; ++i) {
+    a->size = {300.f + i, 200.f + i};
+    frame.capture(root, 0);
+  }
+  EXPECT_EQ(r.texture_count(), one) << "twenty sizes passed, one shown";
+
+  Node* b = add("B", 300);
+  b->size = {250, 150};
+  frame.capture(root, 0);
+  const size_t two = r.texture_count();
+  EXPECT_GT(two, one) << "a second size on screen has its own copy";
+  frame.capture(root, 0);
+  EXPECT_EQ(r.texture_count(), two) << "and both stay while both show";
+
+  b->get<eng::ImageView>()->tint = Color{0.8f, 0.9f, 0.8f, 1};
+  frame.capture(root, 0);
+  b->get<eng::ImageView>()->tint = Color{1, 1, 1, 1};
+  frame.capture(root, 0);
+  b->get<eng::ImageView>()->tint = Color{0.8f, 0.9f, 0.8f, 1};
+  frame.capture(root, 0);
+  EXPECT_EQ(r.texture_count(), two + 1) << "a blink between two tints keeps both";
+  eng::Resources::clear();
+}
+
+}  // namespace
