@@ -57,7 +57,7 @@ foreach(f quillane.6 changelog)
 endforeach()
 add_custom_target(quillane_docs ALL DEPENDS ${gen}/quillane.6.gz ${gen}/changelog.gz)
 install(FILES ${gen}/quillane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${pkg}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${pkg}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillane)
 
 # Icons: the game's own icon art, drawn at each size when the window's art is built.
 set(QUILLANE_ICON_SIZES 32 48 64 128 256 512)
