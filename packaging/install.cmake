@@ -40,14 +40,6 @@ configure_file(${pkg}/${QUILLANE_APP_ID}.metainfo.xml.in ${gen}/${QUILLANE_APP_I
 execute_process(COMMAND date -u -R -d "${QUILLANE_RELEASE_DATE}" OUTPUT_VARIABLE QUILLANE_RELEASE_DATE_RFC2822
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${pkg}/changelog.in ${gen}/changelog @ONLY)
-# The entry names the executable by its installed path, known only at install time (cpack installs under /usr).
-install(CODE "
-  set(QUILLANE_EXEC \"\${CMAKE_INSTALL_PREFIX}/${QUILLANE_INSTALL_BINDIR}/quillane\")
-  configure_file(\"${pkg}/quillane.desktop.in\" \"${gen}/install/quillane.desktop\" @ONLY)
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications\"
-       TYPE FILE FILES \"${gen}/install/quillane.desktop\")
-")
-install(FILES ${gen}/${QUILLANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 # gzip -n: no name or time stamp, so the same sources give the same package.
 foreach(f quillane.6 changelog)
@@ -59,10 +51,21 @@ add_custom_target(quillane_docs ALL DEPENDS ${gen}/quillane.6.gz ${gen}/changelo
 install(FILES ${gen}/quillane.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${pkg}/copyright ${gen}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quillane)
 
-# Icons: the game's own icon art, drawn at each size when the window's art is built.
-set(QUILLANE_ICON_SIZES 32 48 64 128 256 512)
-install(FILES ${pkg}/quillane.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+# The menu entry, the AppStream data and the icons come with the window only.
 if(QUILLANE_DESKTOP)
+  # The entry names the executable by its installed path, known only at install time (cpack installs under /usr).
+  install(CODE "
+    set(QUILLANE_EXEC \"\${CMAKE_INSTALL_PREFIX}/${QUILLANE_INSTALL_BINDIR}/quillane\")
+    configure_file(\"${pkg}/quillane.desktop.in\" \"${gen}/install/quillane.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/applications\"
+         TYPE FILE FILES \"${gen}/install/quillane.desktop\")
+  ")
+  install(FILES ${gen}/${QUILLANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+  # Icons: the game's own icon art drawn at each size by a small tool; the
+  # scalable one is the same drawing kept as SVG.
+  set(QUILLANE_ICON_SIZES 32 48 64 128 256 512)
+  install(FILES ${pkg}/quillane.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
   add_executable(quillane_icon ${pkg}/render_icon.cpp)
   target_link_libraries(quillane_icon PRIVATE quillane_desktop)
   set(icon_args)
@@ -74,8 +77,10 @@ if(QUILLANE_DESKTOP)
     list(APPEND icon_files ${f})
     install(FILES ${f} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${n}x${n}/apps)
   endforeach()
+  # A sanitizer build draws them too; the fonts' caches live until exit, which is no leak here.
   add_custom_command(OUTPUT ${icon_files}
-                     COMMAND quillane_icon ${icon_args}
+                     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                             $<TARGET_FILE:quillane_icon> ${icon_args}
                      DEPENDS quillane_icon COMMENT "Drawing the icons" VERBATIM)
   add_custom_target(quillane_icons ALL DEPENDS ${icon_files})
 endif()
