@@ -2,7 +2,7 @@
 # looks for, the icons drawn by the game's art, the manual page and the .deb.
 #
 #   <prefix>/games/quillane                        the executable
-#   <prefix>/share/games/quillane/                 data read at run time (robots.json)
+#   <prefix>/share/games/quillane/                 assets/, read at run time (the robot roster)
 #   <prefix>/share/applications/quillane.desktop
 #   <prefix>/share/metainfo/io.github.quillane.Quillane.metainfo.xml
 #   <prefix>/share/icons/hicolor/{32..512}x{..}/apps/quillane.png, scalable/apps/quillane.svg
@@ -32,7 +32,8 @@ file(MAKE_DIRECTORY ${gen})
 find_program(GZIP gzip REQUIRED)
 
 install(TARGETS quillane RUNTIME DESTINATION ${QUILLANE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/assets/robots.json DESTINATION ${QUILLANE_INSTALL_DATADIR})
+# Everything in assets/ is read at run time (today the robot roster).
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${QUILLANE_INSTALL_DATADIR})
 
 # Files that carry the version or the date are configured from templates.
 configure_file(${pkg}/quillane.6.in ${gen}/quillane.6 @ONLY)
