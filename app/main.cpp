@@ -2,12 +2,14 @@
 // script or the simulator. Exit codes: 0 done, 1 a script expectation
 // failed, 2 the command line or the script could not be understood.
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "game/options.h"
 #include "headless/runner.h"
 #include "headless/simulator.h"
 #include "platform/files.h"
+#include "quillane_version.h"
 
 #if defined(QUILLANE_HAVE_DESKTOP) && __has_include("desktop/desktop.h")
 #include "desktop/desktop.h"
@@ -54,6 +56,13 @@ int RunHeadless(const eng::AppOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --version anywhere wins, as with most programs: nothing else is read.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("quillane %s\n", eng::kVersion);
+      return 0;
+    }
+  }
   eng::ParseResult parsed = eng::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
     std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", parsed.error.c_str());

@@ -269,14 +269,7 @@ Bitmap DefaultPic() {
   return p.take();
 }
 
-Bitmap GameIcon() {
-  Registry& g = Reg();
-  Painter p(128, 128, 1, g.fonts);
-  p.round_rect(2, 2, 124, 124, 26, RadialGradient(64, 50, 100, Hex(0x33A566), Hex(0x0E4A28)));
-  p.round_rect_stroke(6, 6, 116, 116, 22, 3, Solid(kGold));
-  p.text("\xE2\x99\xA0", 64, 62, 84, false, Hex(0xFAFAF5));
-  return p.take();
-}
+Bitmap GameIcon() { return DrawGameIcon(1, Reg().fonts); }
 
 void RegisterUi() {
   Registry& g = Reg();
@@ -440,6 +433,14 @@ void RegisterPlaceholders() {
 }
 
 }  // namespace
+
+Bitmap DrawGameIcon(float scale, FontCache* fonts) {
+  Painter p(128, 128, scale, fonts);
+  p.round_rect(2, 2, 124, 124, 26, RadialGradient(64, 50, 100, Hex(0x33A566), Hex(0x0E4A28)));
+  p.round_rect_stroke(6, 6, 116, 116, 22, 3, Solid(kGold));
+  p.text("\xE2\x99\xA0", 64, 62, 84, false, Hex(0xFAFAF5));
+  return p.take();
+}
 
 void RegisterArt(float scale, bool defer_written) {
   Registry& g = Reg();

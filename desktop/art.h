@@ -34,6 +34,9 @@ struct Slice {
 // draws its first frame in between).
 void RegisterArt(float scale, bool defer_written = false);
 void FinishWrittenArt();
+// The application icon, 128 units square, at scale pixels per unit: the game
+// writes it at 1 for shares, the package's icons are drawn from it at their sizes.
+Bitmap DrawGameIcon(float scale, FontCache* fonts);
 // Draws a lazily registered picture into s.bitmap; false when it has none to draw.
 bool EnsureBitmap(Sprite& s);
 // Draws pending pictures for about budget seconds; returns how many remain.

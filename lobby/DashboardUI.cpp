@@ -18,6 +18,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
+#include "quillane_version.h"
 #include "services/AdmobManagar.h"
 #include "services/LeaderboardManager.h"
 #include "table/GS.h"
@@ -199,7 +200,7 @@ void DashboardUI::OnDashboardBtnClick(const std::string& str) {
 void DashboardUI::Share() {
   GS* gs = GS::Inst;
   if (!gs) return;
-  const std::string subject = std::string(kProductName) + QUILLANE_VERSION;
+  const std::string subject = std::string(kProductName) + eng::kVersion;
   eng::Services::get().share->share(gs->GameIconPath, subject, gs->_shareTxt + gs->androidAppLink,
                                      &DashboardUI::OnShareResult);
 }

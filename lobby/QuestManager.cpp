@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/prefs.h"
+#include "quillane_version.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 // "quillane.log" in the cache folder once the folders are known.
 #include "platform/files.h"
 
+#include "platform/data_path.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <pwd.h>
@@ -147,13 +149,6 @@ std::string xdg_dir(const char* var, const char* fallback_under_home) {
   return std::string(home) + "/" + fallback_under_home;
 }
 
-std::string exe_dir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
-}
-
 }  // namespace
 
 void Paths::use_data_dir(const std::string& dir) {
@@ -184,21 +179,7 @@ std::string Paths::join(const std::string& dir, const std::string& file) {
   return dir + "/" + file;
 }
 
-std::string Paths::asset(const std::string& name) {
-  std::vector<std::string> dirs;
-  if (const char* env = std::getenv("QUILLANE_ASSETS"); env && *env) dirs.push_back(env);
-  const std::string exe = exe_dir();
-  if (!exe.empty()) {
-    dirs.push_back(exe + "/../assets");
-    dirs.push_back(exe + "/assets");
-  }
-  dirs.push_back(QUILLANE_SOURCE_DIR "/assets");
-  for (const auto& d : dirs) {
-    std::string p = join(d, name);
-    if (file_exists(p)) return p;
-  }
-  return join(dirs.back(), name);  // missing everywhere: the reader's error names the source tree
-}
+std::string Paths::asset(const std::string& name) { return join(DataDir(), name); }
 
 // ---------------------------------------------------------------- whole files
 

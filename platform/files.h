@@ -19,7 +19,7 @@ class Paths {
   static const std::string& persistent_data();  // created when missing
   static const std::string& temporary_cache();  // created when missing
   static std::string join(const std::string& dir, const std::string& file);
-  // A file the game ships in assets/ (next to the executable's source tree or installed beside it).
+  // A file the game ships, in the data folder of platform/data_path.h.
   static std::string asset(const std::string& name);
 };
 

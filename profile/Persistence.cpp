@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/prefs.h"
 #include "platform/services.h"
+#include "quillane_version.h"
 #include "table/GS.h"
 
 namespace {

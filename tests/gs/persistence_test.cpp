@@ -8,6 +8,7 @@
 #include <set>
 
 #include "gs_fixture.h"
+#include "quillane_version.h"
 #include "services/DeviceIdentity.h"
 
 using gstest::GSFixture;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lobby/AlertUI.h"
+#include "quillane_version.h"
 #include "tests/lobby/dashboard_fixture.h"
 
 namespace lobbytest {

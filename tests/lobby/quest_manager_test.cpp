@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/lobby/quest_fixture.h"
+#include "quillane_version.h"
 
 namespace questtest {
 namespace {

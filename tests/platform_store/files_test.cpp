@@ -1,10 +1,11 @@
-// Folders (XDG rules, --data-dir), atomic writes, asset lookup and the log.
+// Folders (XDG rules, --data-dir), atomic writes, the shipped-data folder and the log.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <optional>
 
+#include "platform/data_path.h"
 #include "platform/files.h"
 #include "store_fixture.h"
 
@@ -106,16 +107,47 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFiles) {
   EXPECT_FALSE(eng::file_exists(file("missing.txt")));
 }
 
-TEST_F(FilesTest, AssetsComeFromTheOverrideFolderFirst) {
+TEST_F(FilesTest, AssetsComeFromOneDataFolder) {
   write_bytes(file("robots.json"), "[]");
   {
-    EnvVar a("QUILLANE_ASSETS", dir_);
+    EnvVar a("QUILLANE_DATA_DIR", dir_);
     EXPECT_EQ(eng::Paths::asset("robots.json"), file("robots.json"));
-    // A file the override lacks is still found in the shipped folders.
-    EXPECT_NE(eng::Paths::asset("no-such-asset"), file("no-such-asset"));
+    // A file the folder lacks is not looked for elsewhere: the reader's error names this folder.
+    EXPECT_EQ(eng::Paths::asset("no-such-asset"), file("no-such-asset"));
+    const auto lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("data: shipped files from " + dir_ + " (QUILLANE_DATA_DIR)") != std::string::npos;
+    }));
   }
-  EnvVar a("QUILLANE_ASSETS", std::nullopt);
-  EXPECT_EQ(eng::Paths::asset("no-such-asset"), std::string(QUILLANE_SOURCE_DIR) + "/assets/no-such-asset");
+  // A test program runs in the build tree: no installed data beside it.
+  EnvVar a("QUILLANE_DATA_DIR", std::nullopt);
+  EXPECT_EQ(eng::ConfiguredDataDir(), std::string(QUILLANE_SOURCE_DIR) + "/assets");
+  EXPECT_EQ(eng::Paths::asset("robots.json"), std::string(QUILLANE_SOURCE_DIR) + "/assets/robots.json");
+}
+
+TEST_F(FilesTest, DataFolderRule) {
+  // An installed tree: <prefix>/games/quillane beside <prefix>/share/games/quillane/.
+  std::filesystem::create_directories(file("usr/games"));
+  std::filesystem::create_directories(file("usr/share/games/quillane"));
+  std::filesystem::create_directories(file("bare/games"));
+  std::filesystem::create_directories(file("odd/share/games"));
+  write_bytes(file("odd/share/games/quillane"), "");  // a file where the folder should be
+  const std::string rel = "../share/games/quillane";
+  struct Case {
+    std::string env, exe_dir, want;
+  };
+  const Case cases[] = {
+      {"/env/data", file("usr/games"), "/env/data"},  // the variable always wins
+      {"", file("usr/games"), file("usr/share/games/quillane")},
+      {"", file("usr/games/"), file("usr/share/games/quillane")},
+      {"", file("bare/games"), "/configured"},  // nothing installed beside it: a build tree
+      {"", file("odd/games"), "/configured"},
+      {"", "", "/configured"},  // the executable's folder is unknown
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env + " | " + c.exe_dir);
+    EXPECT_EQ(eng::ChooseDataDir({c.env, c.exe_dir, rel, "/configured"}).dir, c.want);
+  }
 }
 
 TEST(PathsJoin, OneSlashBetween) {

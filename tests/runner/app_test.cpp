@@ -1,6 +1,6 @@
 // The quillane executable's command line end to end: exit codes and messages
-// of a bad option, a bad script line and a failed expectation, and the
-// simulator's summary line.
+// of a bad option, a bad script line and a failed expectation, --version, and
+// the simulator's summary line.
 #include <sys/wait.h>
 
 #include <array>
@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "quillane_version.h"
 
 namespace {
 
@@ -57,6 +59,16 @@ TEST_F(AppTest, CommandLineErrorsExit2) {
   r = Quillane("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("--sim N"), std::string::npos);
+}
+
+TEST_F(AppTest, VersionIsTheProjectVersion) {
+  // Alone or among other options (which are then not read), and nothing else printed.
+  for (const char* args : {"--version", "--sim 5 --version", "--version --frobnicate"}) {
+    SCOPED_TRACE(args);
+    AppRun r = Quillane(args);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, std::string("quillane ") + eng::kVersion + "\n");
+  }
 }
 
 TEST_F(AppTest, ScriptOutcomes) {
