@@ -30,8 +30,8 @@ int RunWindow(const eng::AppOptions& options) {
 int RunHeadless(const eng::AppOptions& options) {
   // The script is read before the game starts, so a wrong file name costs nothing.
   std::string script;
-  if (!eng::read_text(options.script, script)) {
-    std::fprintf(stderr, "quillane: cannot read the script %s\n", options.script.c_str());
+  if (eng::FileRead r = eng::read_file(options.script, eng::limits::kScript, script); !r) {
+    std::fprintf(stderr, "quillane: cannot read the script %s: %s\n", options.script.c_str(), r.why.c_str());
     return 2;
   }
 #ifdef QUILLANE_DESKTOP_ENTRY

@@ -57,7 +57,7 @@ constexpr int kMinW = 480, kMinH = 270, kMaxSide = 16384;
 double SinceExecMs() {
   // Process start from /proc (clock ticks since boot) against CLOCK_BOOTTIME.
   std::string stat;
-  if (!read_text("/proc/self/stat", stat)) return -1;
+  if (!read_file("/proc/self/stat", limits::kSystem, stat)) return -1;
   size_t p = stat.rfind(')');
   if (p == std::string::npos) return -1;
   std::istringstream in(stat.substr(p + 2));
@@ -75,9 +75,8 @@ double SinceExecMs() {
 WindowSettings LoadWindowSettings(const std::string& file) {
   WindowSettings s;
   std::string text;
-  if (!file_exists(file)) return s;
-  if (!read_text(file, text)) {
-    log::warn("window settings: cannot read " + file);
+  if (FileRead r = read_file(file, limits::kSettings, text); !r) {
+    if (!r.absent) log::warn(fmt::format("window settings: cannot read {} ({}); using the defaults", file, r.why));
     return s;
   }
   auto j = nlohmann::json::parse(text, nullptr, false);

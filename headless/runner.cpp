@@ -392,11 +392,10 @@ bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
 // ---------------------------------------------------------------- scripts
 
 RunResult Harness::run_script_file(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Bad(fmt::format("cannot read the script {}", file));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return run_script(ss.str());
+  std::string text;
+  if (FileRead r = read_file(file, limits::kScript, text); !r)
+    return Bad(fmt::format("cannot read the script {}: {}", file, r.why));
+  return run_script(text);
 }
 
 RunResult Harness::run_script(std::string_view text) {

@@ -11,15 +11,12 @@
 //   and the cleaned store is written back at once, so the next start loads
 //   clean and makes no second copy;
 // - present but not readable (permissions, an I/O error, not a regular
-//   file): it stays where it is, untouched, and this run's store is never
+//   file, larger than the store's limit): it stays where it is, untouched, and this run's store is never
 //   saved over it (Save() refuses with a log line). Moving it aside would put
 //   a fresh store in its place that the next start reads instead; left alone,
 //   the player's store is all there again once the fault is mended.
 #include "platform/prefs.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -108,24 +105,6 @@ std::string aside_name(const std::string& path, const char* tag) {
   return name;
 }
 
-// Why the file at path cannot be read as a store file, or "" when it can be
-// tried; absent is set when there is no file at all.
-std::string unreadable_reason(const std::string& path, bool& absent) {
-  struct stat st {};
-  absent = false;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) {
-      absent = true;
-      return {};
-    }
-    return std::strerror(errno);
-  }
-  if (S_ISREG(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "it is a pipe, not a regular file";
-  return "it is not a regular file";
-}
-
 }  // namespace
 
 PreferenceStore& PreferenceStore::instance() {
@@ -147,14 +126,11 @@ bool PreferenceStore::load_file(const std::string& path) {
   path_ = path;
   values_.clear();
   held_.clear();
-  bool absent = false;
-  std::string cannot = unreadable_reason(path, absent);
-  if (absent) return true;  // a fresh install
   std::string text;
-  errno = 0;
-  if (cannot.empty() && !read_text(path, text)) cannot = errno ? std::strerror(errno) : "read error";
-  if (!cannot.empty()) {
-    hold_saves(fmt::format("cannot read {} ({})", path, cannot), "an empty store");
+  const FileRead read = read_file(path, limits::kStore, text);
+  if (read.absent) return true;  // a fresh install
+  if (!read) {
+    hold_saves(fmt::format("cannot read {} ({})", path, read.why), "an empty store");
     return false;
   }
 
@@ -241,7 +217,19 @@ std::string PreferenceStore::to_json() const {
   return dump_line(j);
 }
 
+bool PreferenceStore::Batch::finish() {
+  if (done_) return true;
+  done_ = true;
+  if (--store_.batch_depth_ > 0 || !store_.batch_wants_save_) return true;
+  store_.batch_wants_save_ = false;
+  return store_.Save();
+}
+
 bool PreferenceStore::Save() {
+  if (batch_depth_ > 0) {
+    batch_wants_save_ = true;
+    return true;
+  }
   if (path_.empty()) {
     log::error("prefs: save asked before the store was opened on a file");
     return false;

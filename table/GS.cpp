@@ -118,10 +118,10 @@ GS::GS()
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
   std::string roster;
   const std::string roster_path = eng::Paths::asset("robots.json");
-  if (eng::read_text(roster_path, roster)) {
+  if (eng::FileRead r = eng::read_file(roster_path, eng::limits::kRoster, roster)) {
     BaseXmlFile = std::move(roster);
   } else {
-    eng::log::error("Robot roster file could not be read: " + roster_path);
+    eng::log::error("Robot roster file could not be read: " + roster_path + " (" + r.why + ")");
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(FilesTest, DataDirHoldsBothFoldersAndTheLog) {
 
   eng::log::warn("a line for the file");
   std::string text;
-  ASSERT_TRUE(eng::read_text(dir_ + "/run/cache/quillane.log", text));
+  ASSERT_TRUE(eng::read_file(dir_ + "/run/cache/quillane.log", eng::limits::kSystem, text));
   EXPECT_NE(text.find("warn: a line for the file"), std::string::npos);
 
   // A folder removed under the game's feet is made again when asked for.
@@ -96,12 +96,12 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFiles) {
   ASSERT_TRUE(eng::write_file_atomic(path, "first"));
   ASSERT_TRUE(eng::write_file_atomic(path, std::string("sec\0ond", 7)));
   std::string text;
-  ASSERT_TRUE(eng::read_text(path, text));
+  ASSERT_TRUE(eng::read_file(path, 100, text));
   EXPECT_EQ(text, std::string("sec\0ond", 7));
   EXPECT_EQ(files_starting("f.txt"), (std::vector<std::string>{"f.txt"}));  // no temporary left
 
   EXPECT_FALSE(eng::write_file_atomic(file("missing/f.txt"), "x"));
-  EXPECT_FALSE(eng::read_text(file("missing.txt"), text));
+  EXPECT_TRUE(eng::read_file(file("missing.txt"), 100, text).absent);
   EXPECT_TRUE(text.empty());
   EXPECT_FALSE(eng::file_exists(file("missing.txt")));
 }
