@@ -153,6 +153,9 @@ bool GS::ConvertLegacyProfile() {
     if (mi.contains("chip")) legacy.chip = mi["chip"].get<double>();
     if (mi.contains("highestChip")) legacy.highestChip = mi["highestChip"].get<double>();
   }
+  // The steps as the earlier release took them, but one replace on disk: a
+  // crash or a full disk half way leaves the old profile, never an empty store.
+  eng::PreferenceStore::Batch one_replace(Store());
   Store().DeleteAll();
   Store().Save();
   Store().SetString("username", legacy.username);
@@ -160,7 +163,11 @@ bool GS::ConvertLegacyProfile() {
   Store().SetString("highestChip", ChipText(legacy.highestChip));
   Store().SetString("profileUrl", legacy.profileUrl);
   Store().Save();
-  eng::log::info("Legacy profile converted");
+  if (one_replace.finish())
+    eng::log::info("Legacy profile converted");
+  else
+    eng::log::error("Legacy profile converted for this run, but the store file could not be replaced; it "
+                    "still holds the old profile");
   return true;
 }
 

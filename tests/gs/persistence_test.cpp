@@ -2,9 +2,12 @@
 // load, the legacy "myProfile" conversion, the profile picture file and the
 // desktop device identifier.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "gs_fixture.h"
@@ -26,7 +29,7 @@ class PersistenceTest : public GSFixture {
   }
   static std::string ReadBytes(const std::string& path) {
     std::string s;
-    eng::read_text(path, s);
+    (void)eng::read_file(path, eng::limits::kPicture, s);
     return s;
   }
 };
@@ -184,6 +187,57 @@ TEST_F(PersistenceTest, LegacyProfileBecomesFourKeys) {
   EXPECT_EQ(store().GetString("profileUrl"), gs->tempProfilePath);
 }
 
+// The conversion reaches the disk as one replace: a write that fails at any
+// step leaves the old store whole (the earlier release saved an empty store
+// in between, so a crash there lost the profile).
+TEST_F(PersistenceTest, LegacyConversionIsOneReplaceOnDisk) {
+  const std::string legacy =
+      R"({"myInfo":{"username":"Old Hand","profileUrl":"/old/pic.png","chip":250000,"highestChip":400000}})";
+  struct Case {
+    const char* what;
+    std::optional<eng::WriteStep> failing;
+    int nth;  // the failing step's occurrence: 2 fails only a second write, as a kill between two would
+  };
+  const Case cases[] = {{"no fault", std::nullopt, 0},
+                        {"creating the temporary file", eng::WriteStep::Create, 1},
+                        {"writing it (disk full)", eng::WriteStep::Write, 1},
+                        {"flushing it", eng::WriteStep::Sync, 1},
+                        {"renaming it over", eng::WriteStep::Rename, 1},
+                        {"a second write (disk full)", eng::WriteStep::Write, 2},
+                        {"a second rename", eng::WriteStep::Rename, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store().DeleteAll();
+    store().SetString("myProfile", legacy);
+    store().SetString("Quest", "[]");
+    ASSERT_TRUE(store().Save());
+    const std::string before = ReadBytes(store_path_);
+    NewProcess();
+    int replaces = 0, seen = 0;
+    bool failed = false;
+    eng::set_write_fault([&](eng::WriteStep step, const std::string& target) {
+      if (target != store_path_) return 0;
+      if (step == c.failing && ++seen == c.nth) return failed = true, ENOSPC;
+      if (step == eng::WriteStep::Rename) ++replaces;
+      return 0;
+    });
+    GS* gs = Boot();
+    eng::set_write_fault(nullptr);
+    // In memory the conversion is done either way.
+    EXPECT_EQ(Keys(), (std::set<std::string>{"username", "chip", "highestChip", "profileUrl"}));
+    EXPECT_EQ(gs->myProfile.myInfo->username, "Old Hand");
+    if (failed) {
+      EXPECT_EQ(replaces, 0);
+      EXPECT_EQ(ReadBytes(store_path_), before) << "the old profile must stay on disk";
+    } else {
+      EXPECT_EQ(replaces, 1);
+      NewProcess();
+      EXPECT_EQ(Keys(), (std::set<std::string>{"username", "chip", "highestChip", "profileUrl"}));
+    }
+    NewProcess();
+  }
+}
+
 TEST_F(PersistenceTest, LegacyProfileThatIsNotJsonIsLeftAlone) {
   for (const char* text : {"{\"myInfo\": {\"username\": \"Ann\"", "not json at all", "[1,2,3]",
                            R"({"myInfo":{"username":42}})"}) {
@@ -288,6 +342,39 @@ TEST_F(PersistenceTest, DeviceIdIsAKeyedHashOfTheMachineId) {
   EXPECT_EQ(id.find(machine), std::string::npos);
   EXPECT_NE(id, Hex(device_identity::Sha256(machine)));  // keyed: not the plain hash
   EXPECT_FALSE(eng::file_exists(eng::Paths::join(eng::Paths::persistent_data(), "device-id")));
+  // With the shipped key, the identifier earlier builds gave this machine: players keep theirs.
+  if (std::string_view(QUILLANE_DEVICE_ID_KEY) == "Quillane device identity key v1 / 7f3a9c2e") {
+    EXPECT_EQ(id, "5d49f4edb9f6dc2a6861c991b7e05d574d2ae481f0746ee757daa9b23627bf5e");
+  }
+}
+
+// What is kept in "device-id" is read with a small limit; anything that is not
+// an identifier is logged and replaced by a new one.
+TEST_F(PersistenceTest, DeviceIdFileThatHoldsNoIdentifierIsReplaced) {
+  const std::string missing = eng::Paths::join(dir_, "no-such-machine-id");
+  const std::string kept = eng::Paths::join(eng::Paths::persistent_data(), "device-id");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"50 MB of hex digits", [&] { WriteBytes(kept, std::string(50u << 20, 'a')); }, "larger than"},
+      {"200 hex digits", [&] { WriteBytes(kept, std::string(200, 'b') + "\n"); }, "holds no identifier"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(kept.c_str(), 0644), 0); }, "pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(kept);
+    c.make();
+    eng::log::take_captured();
+    const std::string id = DeviceIdentity(missing).unique_identifier();
+    EXPECT_EQ(id.size(), 32u);
+    auto lines = eng::log::take_captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(c.logged) != std::string::npos; }));
+    EXPECT_EQ(DeviceIdentity(missing).unique_identifier(), id) << "the new one is kept";
+  }
 }
 
 TEST_F(PersistenceTest, DeviceIdWithoutMachineIdIsKeptInTheDataFolder) {
