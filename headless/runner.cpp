@@ -5,14 +5,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "game/HeadlessHooks.h"
+#include "game/Scenes.h"
 #include "headless/runner_internal.h"
 #include "kit/KeyFocus.h"
 #include "platform/clock.h"
@@ -415,6 +414,7 @@ RunResult Harness::run_script(std::string_view text) {
     }
   }
   start();  // a script of setup lines alone still launches the game
+  if (std::string why = cannot_run(); !why.empty()) return {game::kExitCannotRun, why};
   return {};
 }
 
@@ -434,7 +434,11 @@ RunResult Harness::run_line(std::string_view raw, int line_no) {
     if (static_cast<int>(args.size()) < h.min_args || static_cast<int>(args.size()) > h.max_args)
       return named(Bad(fmt::format("cannot understand the line; usage: {}", h.usage)));
     if (!h.setup) start();
-    return named(h.run(*this, args));
+    if (!boot_error_.empty()) return {game::kExitCannotRun, boot_error_};
+    RunResult r = named(h.run(*this, args));
+    if (r.ok())
+      if (std::string why = cannot_run(); !why.empty()) return named({game::kExitCannotRun, why});
+    return r;
   }
   return named(Bad(fmt::format("cannot understand the line: unknown verb '{}'", verb)));
 }

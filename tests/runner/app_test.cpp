@@ -1,8 +1,11 @@
 // The quillane executable's command line end to end: exit codes and messages
 // of a bad option, a bad script line and a failed expectation, and the
 // simulator's summary line.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/files.h"
+
 namespace {
 
 struct AppRun {
@@ -19,8 +24,10 @@ struct AppRun {
   std::string out;  // stdout and stderr together
 };
 
-AppRun Quillane(const std::string& args) {
-  const std::string cmd = std::string(QUILLANE_BINARY_DIR) + "/quillane " + args + " 2>&1";
+// env: "NAME=value" set for the run only. A run that hangs is cut off after a minute.
+AppRun Quillane(const std::string& args, const std::string& env = "") {
+  const std::string cmd =
+      env + " timeout 60 " + std::string(QUILLANE_BINARY_DIR) + "/quillane " + args + " 2>&1";
   AppRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -100,6 +107,67 @@ TEST_F(AppTest, SimPrintsItsSummary) {
   int lines = 0;
   for (std::string l; std::getline(in, l);) ++lines;
   EXPECT_EQ(lines, 4);  // a round and a table line per table
+}
+
+// Files the run cannot use end it with exit code 3 and a message naming them,
+// at once: a history that is not a regular file (or a full one), a script
+// that is a pipe or a device, a robot roster that seats nobody.
+TEST_F(AppTest, FilesTheRunCannotUseEndItWithAMessage) {
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0644), 0);
+  std::ofstream(dir_ / "robots.json") << "not a roster";
+  const std::string fifo = (dir_ / "fifo").string(), data = " --data-dir " + Data();
+  const std::string to_table = Script("advance 2.5\ntap ClassicBtn\nadvance 7\n");
+  struct Case {
+    const char* what;
+    std::string args;
+    int code;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"sim, history on a full device", "--sim 1 --history /dev/full", 3, "/dev/full"},
+      {"headless, history on a full device", "--headless --script " + to_table + data + " --history /dev/full", 3,
+       "it is a device"},
+      {"sim, history a pipe", "--sim 1 --history " + fifo, 3, "it is a pipe"},
+      {"script a pipe", "--headless --script " + fifo + data, 2, "it is a pipe"},
+      {"script /dev/zero", "--headless --script /dev/zero" + data, 2, "it is a device"},
+      {"roster unusable, headless", "--headless --script " + to_table + data, 3, "robot roster"},
+      {"roster unusable, sim", "--sim 1", 3, "robot roster"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool roster = std::string(c.what).find("roster") != std::string::npos;
+    AppRun r = Quillane(c.args, roster ? "QUILLANE_ASSETS=" + dir_.string() : "");
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+  }
+}
+
+// One game a data folder: a second one (window, script or simulator) says so
+// and exits 3 without touching the folder; once the first ends it may start.
+TEST_F(AppTest, SecondGameOnAFolderIsRefused) {
+  const std::string folder = Data() + "/data";
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(eng::claim_data_folder(folder), "");  // this test plays the first game
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = listing();
+  const std::string script = Script("advance 2.5\n"), hist = (dir_ / "h.jsonl").string();
+  for (const std::string& mode : std::vector<std::string>{"--sim 1", "--headless --script " + script, ""}) {
+    SCOPED_TRACE(mode);
+    AppRun r = Quillane(mode + " --data-dir " + Data() + " --history " + hist);
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_NE(r.out.find("is in use by another Quillane game (process " + std::to_string(::getpid()) + ")"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(std::filesystem::exists(hist));
+  }
+  eng::claim_data_folder((dir_ / "elsewhere").string());  // the first game ends
+  EXPECT_EQ(Quillane("--headless --script " + script + " --data-dir " + Data()).code, 0);
 }
 
 }  // namespace
