@@ -398,6 +398,8 @@ RunResult Harness::run_script_file(const std::string& file) {
 }
 
 RunResult Harness::run_script(std::string_view text) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int line_no = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -421,8 +423,10 @@ RunResult Harness::run_script(std::string_view text) {
 RunResult Harness::run_line(std::string_view raw, int line_no) {
   std::string_view line = Trim(raw);
   if (line.empty() || line.front() == '#') return {};
+  // A hostile line is echoed cut short, its control bytes escaped.
   auto named = [&](RunResult r) {
-    if (!r.ok()) r.message = fmt::format("line {}: {} ({})", line_no, r.message, line);
+    if (!r.ok())
+      r.message = fmt::format("line {}: {} ({})", line_no, log::printable(r.message, 400), log::printable(line, 200));
     return r;
   };
   size_t sp = 0;

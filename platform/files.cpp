@@ -98,6 +98,28 @@ std::vector<std::string> take_captured() {
   return out;
 }
 
+std::string printable(std::string_view text, size_t max_bytes) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    // Cut only before a character's first byte, never inside one.
+    if (out.size() >= max_bytes && (c & 0xC0) != 0x80) break;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c < 0x20 || c == 0x7f)
+      out += fmt::format("\\x{:02x}", c);
+    else
+      out += static_cast<char>(c);
+  }
+  if (i < text.size()) out += fmt::format("... ({} more bytes)", text.size() - i);
+  return out;
+}
+
 void set_echo(bool to_stderr) {
   LogState& s = log_state();
   std::lock_guard lock(s.mu);

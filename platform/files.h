@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sprite.h"
@@ -62,6 +63,9 @@ FileRead read_file(const std::string& path, size_t max_bytes, std::string& out);
 // never through a link), flushed, renamed over, folder synced.
 bool write_file_atomic(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// Renames from to to unless something is at to already (a kept copy is never
+// overwritten); 0, or the errno (EEXIST when to is taken).
+int rename_without_replacing(const std::string& from, const std::string& to);
 
 // A file that grows by whole lines (the hand history). Opened for appending
 // without blocking, regular files only; a file whose last line was cut off
@@ -103,6 +107,10 @@ void warn(const std::string& line);
 void error(const std::string& line);
 // Every line logged since the last take, for tests.
 std::vector<std::string> take_captured();
+// Text from outside (a script line, a stored value) as a message may echo
+// it: control bytes escaped (\n, \t, \x1b), cut after max_bytes at a
+// character boundary with the count of what was left out.
+std::string printable(std::string_view text, size_t max_bytes = 300);
 void set_echo(bool to_stderr);
 }  // namespace log
 
