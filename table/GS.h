@@ -148,6 +148,9 @@ class GS : public eng::Behaviour {
   void AuthenticateGPG();
 
   // ---- Stored profile (profile/Persistence.cpp) ----
+  // Longest name the name editor takes (its character limit); a longer stored
+  // name (a cloud copy, an older build, a hand-edited file) is cut on load.
+  static constexpr size_t kUsernameMaxChars = 16;
   void SaveData();
   void SavePlayerInfo();
   void SaveStatistics();

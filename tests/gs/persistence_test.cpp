@@ -144,6 +144,75 @@ TEST_F(PersistenceTest, StoredChipTextsAreReadIndependently) {
   EXPECT_EQ(gs->myProfile.myInfo->highestChip, 90000);
 }
 
+// A chip text that is not a plain integer loads as 0, and a line names the
+// key and the text (escaped, cut short); a good one is loaded without a word.
+TEST_F(PersistenceTest, ChipTextThatIsNotAnIntegerIsLoggedWithItsKey) {
+  struct Case {
+    std::string text;
+    double chips;
+    const char* logged;  // nullptr: no line
+  };
+  const Case cases[] = {
+      {"1500.5", 0, R"(Stored "chip" is not a plain integer ("1500.5"); loaded as 0)"},
+      {"1e5", 0, R"(("1e5"))"},
+      {"1,000", 0, R"(("1,000"))"},
+      {"12\x1b[31m", 0, R"(("12\x1b[31m"))"},
+      {std::string(5000, '7') + "x", 0, "more bytes"},
+      {" 90000 ", 90000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    NewProcess();
+    store().SetString("chip", c.text);
+    eng::log::take_captured();
+    GS* gs = Boot();
+    EXPECT_EQ(gs->myProfile.myInfo->chip, c.chips);
+    auto lines = eng::log::take_captured();
+    const auto hit = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Stored \"chip\"") != std::string::npos;
+    });
+    if (!c.logged) {
+      EXPECT_EQ(hit, lines.end()) << *hit;
+      continue;
+    }
+    ASSERT_NE(hit, lines.end());
+    EXPECT_NE(hit->find(c.logged), std::string::npos) << *hit;
+    EXPECT_LT(hit->size(), 400u);
+  }
+}
+
+// A stored name longer than the name editor takes is cut on load at a
+// character boundary, with a line; the next save stores the cut name.
+TEST_F(PersistenceTest, OverlongStoredNameIsCutAtACharacterBoundary) {
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";  // é
+  struct Case {
+    std::string stored, loaded;
+  };
+  const Case cases[] = {
+      {std::string(500000, 'n'), std::string(GS::kUsernameMaxChars, 'n')},
+      {accents, accents.substr(0, 2 * GS::kUsernameMaxChars)},
+      {"Old Hand", "Old Hand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 20));
+    store().SetString("username", c.stored);
+    ASSERT_TRUE(store().Save());
+    NewProcess();
+    eng::log::take_captured();
+    GS* gs = Boot();
+    EXPECT_EQ(gs->myProfile.myInfo->username, c.loaded);
+    auto lines = eng::log::take_captured();
+    const bool logged = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.find("Stored \"username\"") != std::string::npos;
+    });
+    EXPECT_EQ(logged, c.stored != c.loaded);
+    gs->SaveData();
+    NewProcess();
+    EXPECT_EQ(store().GetString("username"), c.loaded);
+  }
+}
+
 TEST_F(PersistenceTest, ToggleIsNotStoredBeforeASavePoint) {
   store().SetInt("sound", 1);
   ASSERT_TRUE(store().Save());
@@ -305,6 +374,37 @@ TEST_F(PersistenceTest, UndecodablePictureIsKeptAside) {
   auto lines = eng::log::take_captured();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                           [](const std::string& l) { return l.find(".bad-2") != std::string::npos; }));
+}
+
+// A pipe at the picture's name must not hang the start: it is moved aside like
+// any picture that cannot be read, and the default takes its place.
+TEST_F(PersistenceTest, PictureThatIsAPipeIsMovedAside) {
+  const std::string path = eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  GS* gs = Boot();
+  EXPECT_TRUE(std::filesystem::is_fifo(path + ".bad-1"));
+  EXPECT_TRUE(eng::png::read_file(path).has_value());
+  ASSERT_TRUE(gs->profilePic && gs->profilePic->bitmap);
+  EXPECT_EQ(gs->profilePic->bitmap->rgba, gs->defaultPic->bitmap->rgba);
+}
+
+// With every kept name taken, the undecodable picture is left where it is:
+// no kept file is written over, nor the picture itself.
+TEST_F(PersistenceTest, UndecodablePictureWithEveryKeptNameTakenIsLeftAlone) {
+  const std::string path = eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png");
+  const std::string junk = "\x89PNG\r\n\x1a\n the thousandth bad picture";
+  WriteBytes(path, junk);
+  for (int n = 1; n <= 999; ++n) WriteBytes(path + ".bad-" + std::to_string(n), "kept " + std::to_string(n));
+  eng::log::take_captured();
+  GS* gs = Boot();
+  EXPECT_EQ(ReadBytes(path + ".bad-999"), "kept 999");
+  EXPECT_EQ(ReadBytes(path + ".bad-1"), "kept 1");
+  EXPECT_EQ(ReadBytes(path), junk);
+  EXPECT_FALSE(eng::file_exists(path + ".bad-1000"));
+  EXPECT_EQ(gs->profilePic, gs->defaultPic);
+  auto lines = eng::log::take_captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("left as it is") != std::string::npos; }));
 }
 
 // ---- Device identity ----
