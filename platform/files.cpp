@@ -53,7 +53,13 @@ void open_log_file(const std::string& cache_dir) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogBytes)
     ::rename(path.c_str(), (path + ".1").c_str());
-  FILE* f = std::fopen(path.c_str(), "ae");
+  // Without blocking, and a regular file only: a pipe at the log's name must not hang the start.
+  FILE* f = nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+  }
   std::lock_guard lock(s.mu);
   if (s.file) std::fclose(s.file);
   s.file = f;

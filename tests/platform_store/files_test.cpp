@@ -1,6 +1,7 @@
 // Folders (XDG rules, --data-dir), atomic writes, asset lookup and the log.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -80,6 +81,17 @@ TEST_F(FilesTest, DataDirHoldsBothFoldersAndTheLog) {
   // A folder removed under the game's feet is made again when asked for.
   std::filesystem::remove_all(dir_ + "/run/data");
   EXPECT_TRUE(std::filesystem::is_directory(eng::Paths::persistent_data()));
+}
+
+// A pipe at the log's name must not hang the start; the log then goes to the capture alone.
+TEST_F(FilesTest, APipeAtTheLogsNameDoesNotHangTheStart) {
+  std::filesystem::create_directories(dir_ + "/run/cache");
+  ASSERT_EQ(mkfifo((dir_ + "/run/cache/quillane.log").c_str(), 0644), 0);
+  eng::Paths::use_data_dir(dir_ + "/run");
+  eng::log::take_captured();
+  eng::log::warn("still logged");
+  EXPECT_EQ(eng::log::take_captured(), (std::vector<std::string>{"warn: still logged"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ + "/run/cache/quillane.log"));
 }
 
 TEST_F(FilesTest, LogCapturesEveryLevelInOrder) {
