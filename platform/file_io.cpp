@@ -123,6 +123,7 @@ FileRead read_file(const std::string& path, size_t max_bytes, std::string& out) 
   } else if (!S_ISREG(st.st_mode)) {
     r.why = describe_non_regular(st.st_mode);
   } else if (static_cast<uint64_t>(st.st_size) > max_bytes) {
+    r.too_large = true;
     r.why = fmt::format("it is larger than {} bytes ({} bytes)", max_bytes, st.st_size);
   } else {
     // The size stat gives is only a start: files under /proc say 0, and a file may grow as it is read.
@@ -140,6 +141,7 @@ FileRead read_file(const std::string& path, size_t max_bytes, std::string& out) 
       if (n == 0) break;
       if (out.size() + static_cast<size_t>(n) > max_bytes) {
         r.ok = false;
+        r.too_large = true;
         r.why = fmt::format("it is larger than {} bytes", max_bytes);
         break;
       }

@@ -51,7 +51,8 @@ inline constexpr size_t kSystem = 1u << 20;         // a /proc file
 
 struct FileRead {
   bool ok = false;
-  bool absent = false;  // no file at all (the usual first-run case)
+  bool absent = false;     // no file at all (the usual first-run case)
+  bool too_large = false;  // a regular file past the limit
   std::string why;      // when not ok: "it is a pipe, not a regular file", the system's error ...
   explicit operator bool() const { return ok; }
 };

@@ -3,7 +3,8 @@
 // ({"chips":50000,"name":"Guest"}).
 //
 // What a start does with a file it cannot take as it stands, losing nothing:
-// - not JSON, cut off, not an object: the file is renamed to
+// - not JSON, cut off, not an object, larger than the store's limit
+//   (limits::kStore; a save never writes one): the file is renamed to
 //   "<file>.corrupt-<date>-<time>" and the store starts empty;
 // - an object with some keys of another type (a float, a bool, null, an
 //   array, an object, an integer past 32 bits): those keys are skipped with a
@@ -11,7 +12,7 @@
 //   and the cleaned store is written back at once, so the next start loads
 //   clean and makes no second copy;
 // - present but not readable (permissions, an I/O error, not a regular
-//   file, larger than the store's limit): it stays where it is, untouched, and this run's store is never
+//   file): it stays where it is, untouched, and this run's store is never
 //   saved over it (Save() refuses with a log line). Moving it aside would put
 //   a fresh store in its place that the next start reads instead; left alone,
 //   the player's store is all there again once the fault is mended.
@@ -129,25 +130,26 @@ bool PreferenceStore::load_file(const std::string& path) {
   std::string text;
   const FileRead read = read_file(path, limits::kStore, text);
   if (read.absent) return true;  // a fresh install
-  if (!read) {
+  if (!read && !read.too_large) {
     hold_saves(fmt::format("cannot read {} ({})", path, read.why), "an empty store");
     return false;
   }
 
   std::map<std::string, Value> loaded;
   std::vector<std::string> skipped;
-  std::string why;
-  if (parse_store(text, loaded, skipped, why)) {
+  std::string why = read.why;
+  if (read && parse_store(text, loaded, skipped, why)) {
     values_ = std::move(loaded);
     if (skipped.empty()) return true;
     keep_with_skipped_keys(text, skipped);
     return false;
   }
+  // Not a store this game wrote (nor one it can read, when past the limit): kept aside whole.
   const std::string aside = aside_name(path, "corrupt");
-  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+  if (rename_without_replacing(path, aside) == 0) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); moved it to {} and started empty", path,
                            why, aside));
-  } else if (write_file_atomic(aside, text)) {
+  } else if (read && write_file_atomic(aside, text)) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); copied it to {} and started empty", path,
                            why, aside));
   } else {
@@ -238,7 +240,14 @@ bool PreferenceStore::Save() {
     log::error(fmt::format("prefs: not saving: {}, and the file is left as it was", held_));
     return false;
   }
-  if (!write_file_atomic(path_, to_json() + "\n")) {
+  const std::string text = to_json() + "\n";
+  if (text.size() > limits::kStore) {
+    // The next start would refuse it: the file keeps the last store it can read.
+    log::error(fmt::format("prefs: not saving: the store has grown to {} bytes, past the {} a start reads",
+                           text.size(), limits::kStore));
+    return false;
+  }
+  if (!write_file_atomic(path_, text)) {
     log::error(fmt::format("prefs: could not save {}", path_));
     return false;
   }
