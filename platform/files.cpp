@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -329,7 +330,9 @@ void set_error(std::string* error, const std::string& what) {
 
 }  // namespace
 
-std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+std::optional<Bitmap> decode_bytes(std::span<const uint8_t> bytes, std::string* error) {
   // Signature and header first: the declared size decides before anything is allocated.
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
     set_error(error, "not a PNG file (bad signature)");
@@ -376,16 +379,21 @@ std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* err
   return std::move(io.bmp);
 }
 
+}  // namespace
+
+std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* error) {
+  return decode_bytes({bytes.data(), bytes.size()}, error);
+}
+
 std::optional<Bitmap> read_file(const std::string& path, std::string* error) {
   std::string text;
   if (FileRead r = eng::read_file(path, limits::kPicture, text); !r) {
     set_error(error, fmt::format("cannot read {}: {}", path, r.why));
     return std::nullopt;
   }
-  const std::vector<uint8_t> bytes(text.begin(), text.end());
-  text = std::string();
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   std::string why;
-  auto bmp = decode(bytes, &why);
+  auto bmp = decode_bytes(bytes, &why);
   if (!bmp) set_error(error, fmt::format("{}: {}", path, why));
   return bmp;
 }
