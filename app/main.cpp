@@ -56,7 +56,7 @@ int RunHeadless(const eng::AppOptions& options) {
 int main(int argc, char** argv) {
   eng::ParseResult parsed = eng::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", parsed.error.c_str());
+    std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", eng::log::printable(parsed.error, 400).c_str());
     return 2;
   }
   const eng::AppOptions& o = parsed.options;

@@ -41,9 +41,9 @@ std::string dump_line(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A key as a log line shows it: quoted, control bytes escaped.
+// A key as a log line shows it: quoted, control bytes escaped, a long one cut short.
 std::string quoted(const std::string& key) {
-  return dump_line(Json(key));
+  return log::printable(dump_line(Json(key)), 200);
 }
 
 // The value as the store holds it; false when it is of a type the store never writes.
