@@ -72,8 +72,11 @@ bool write_all(int fd, const char* p, size_t n, const std::string& path) {
   return true;
 }
 
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempSuffixLength = 12;  // hex digits
+
 std::string random_suffix() {
-  uint8_t bytes[6];
+  uint8_t bytes[kTempSuffixLength / 2];
   if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     // Without the kernel's source the name need only differ from its neighbours'.
     static uint64_t counter = 0;
@@ -85,9 +88,6 @@ std::string random_suffix() {
   for (uint8_t b : bytes) s += kHex[b >> 4], s += kHex[b & 15];
   return s;
 }
-
-constexpr const char* kTempInfix = ".tmp-";
-constexpr size_t kTempSuffixLength = 12;
 
 // "<name>.tmp-<12 hex digits>": what write_file_atomic leaves behind when a run dies mid-save.
 bool is_stray_temp(const std::string& name) {
