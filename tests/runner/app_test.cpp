@@ -170,4 +170,21 @@ TEST_F(AppTest, SecondGameOnAFolderIsRefused) {
   EXPECT_EQ(Quillane("--headless --script " + script + " --data-dir " + Data()).code, 0);
 }
 
+// A saved window of 16384x16384 opens (and is saved back) no larger than the
+// display's usable area; SDL's off-screen driver stands in for a display.
+TEST_F(AppTest, WindowOpensWithinTheDisplay) {
+  std::filesystem::create_directories(Data() + "/data");
+  std::ofstream(Data() + "/data/window.json") << R"({"width":16384,"height":16384,"fullscreen":false})";
+  AppRun r = Quillane("--data-dir " + Data(),
+                      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUILLANE_EXIT_AFTER_FIRST_FRAME=1");
+  if (r.code == 2 && r.out.find("no window") != std::string::npos) GTEST_SKIP() << "a build without the window";
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(Data() + "/data/window.json");
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(j.is_object());
+  EXPECT_LT(j["width"].get<int>(), 16384);
+  EXPECT_LT(j["height"].get<int>(), 16384);
+  EXPECT_GE(j["width"].get<int>(), 480);
+}
+
 }  // namespace
