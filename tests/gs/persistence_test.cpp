@@ -27,6 +27,12 @@ class PersistenceTest : public GSFixture {
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  // The first line logged since the last take that holds needle; empty when none does.
+  static std::string LoggedLine(const std::string& needle) {
+    for (const std::string& l : eng::log::take_captured())
+      if (l.find(needle) != std::string::npos) return l;
+    return {};
+  }
   static std::string ReadBytes(const std::string& path) {
     std::string s;
     (void)eng::read_file(path, eng::limits::kPicture, s);
@@ -167,17 +173,13 @@ TEST_F(PersistenceTest, ChipTextThatIsNotAnIntegerIsLoggedWithItsKey) {
     eng::log::take_captured();
     GS* gs = Boot();
     EXPECT_EQ(gs->myProfile.myInfo->chip, c.chips);
-    auto lines = eng::log::take_captured();
-    const auto hit = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("Stored \"chip\"") != std::string::npos;
-    });
+    const std::string line = LoggedLine("Stored \"chip\"");
     if (!c.logged) {
-      EXPECT_EQ(hit, lines.end()) << *hit;
+      EXPECT_EQ(line, "");
       continue;
     }
-    ASSERT_NE(hit, lines.end());
-    EXPECT_NE(hit->find(c.logged), std::string::npos) << *hit;
-    EXPECT_LT(hit->size(), 400u);
+    EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    EXPECT_LT(line.size(), 400u);
   }
 }
 
@@ -202,11 +204,7 @@ TEST_F(PersistenceTest, OverlongStoredNameIsCutAtACharacterBoundary) {
     eng::log::take_captured();
     GS* gs = Boot();
     EXPECT_EQ(gs->myProfile.myInfo->username, c.loaded);
-    auto lines = eng::log::take_captured();
-    const bool logged = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.find("Stored \"username\"") != std::string::npos;
-    });
-    EXPECT_EQ(logged, c.stored != c.loaded);
+    EXPECT_EQ(LoggedLine("Stored \"username\"").empty(), c.stored == c.loaded);
     gs->SaveData();
     NewProcess();
     EXPECT_EQ(store().GetString("username"), c.loaded);
@@ -402,9 +400,7 @@ TEST_F(PersistenceTest, UndecodablePictureWithEveryKeptNameTakenIsLeftAlone) {
   EXPECT_EQ(ReadBytes(path), junk);
   EXPECT_FALSE(eng::file_exists(path + ".bad-1000"));
   EXPECT_EQ(gs->profilePic, gs->defaultPic);
-  auto lines = eng::log::take_captured();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("left as it is") != std::string::npos; }));
+  EXPECT_NE(LoggedLine("left as it is"), "");
 }
 
 // ---- Device identity ----
@@ -470,9 +466,7 @@ TEST_F(PersistenceTest, DeviceIdFileThatHoldsNoIdentifierIsReplaced) {
     eng::log::take_captured();
     const std::string id = DeviceIdentity(missing).unique_identifier();
     EXPECT_EQ(id.size(), 32u);
-    auto lines = eng::log::take_captured();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&](const std::string& l) { return l.find(c.logged) != std::string::npos; }));
+    EXPECT_NE(LoggedLine(c.logged), "");
     EXPECT_EQ(DeviceIdentity(missing).unique_identifier(), id) << "the new one is kept";
   }
 }
