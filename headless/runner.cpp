@@ -266,12 +266,9 @@ std::string Harness::path_of(const Node* n) {
     }
     chain.push_back(p);
   }
-  std::string out;
-  if (!in_scene) {
-    // Outside the scene: from the root, whose own name is not part of the path.
-    if (!chain.empty()) chain.pop_back();
-    out = "/";
-  }
+  // Outside the scene: from the root, whose own name is not part of the path.
+  if (!in_scene && !chain.empty()) chain.pop_back();
+  std::string out(in_scene ? "" : "/");
   for (size_t i = chain.size(); i-- > 0;) {
     out += chain[i]->name();
     if (i) out += '/';
