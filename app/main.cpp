@@ -32,8 +32,8 @@ int RunWindow(const eng::AppOptions& options) {
 int RunHeadless(const eng::AppOptions& options) {
   // The script is read before the game starts, so a wrong file name costs nothing.
   std::string script;
-  if (!eng::read_text(options.script, script)) {
-    std::fprintf(stderr, "quillane: cannot read the script %s\n", options.script.c_str());
+  if (eng::FileRead r = eng::read_file(options.script, eng::limits::kScript, script); !r) {
+    std::fprintf(stderr, "quillane: cannot read the script %s: %s\n", options.script.c_str(), r.why.c_str());
     return 2;
   }
 #ifdef QUILLANE_DESKTOP_ENTRY
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   }
   eng::ParseResult parsed = eng::ParseCommandLine(argc, argv);
   if (!parsed.ok()) {
-    std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", parsed.error.c_str());
+    std::fprintf(stderr, "quillane: %s\nTry 'quillane --help'.\n", eng::log::printable(parsed.error, 400).c_str());
     return 2;
   }
   const eng::AppOptions& o = parsed.options;

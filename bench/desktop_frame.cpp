@@ -21,7 +21,17 @@ namespace {
 struct MidDeal {
   std::unique_ptr<eng::Harness> h;
   std::unique_ptr<eng::desktop::OffscreenFrame> frame;
-  MidDeal(int w, int hgt) {
+  MidDeal(int w, int hgt) { start(w, hgt); }
+  // Over again from the same point. The old game and frame end first: one
+  // Harness at a time, and the old frame's renderer goes with it.
+  void restart(int w, int hgt) {
+    frame.reset();
+    h.reset();
+    start(w, hgt);
+  }
+
+ private:
+  void start(int w, int hgt) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     eng::desktop::InstallHeadlessHooks();
     eng::HarnessOptions o;
@@ -45,17 +55,17 @@ BENCHMARK(BM_PlayFrameMidDeal)->Args({1280, 720})->Args({800, 450})->Args({1920,
 // A frame of the game and its drawing, as the window's loop does while the deal moves.
 void BM_StepAndDrawDuringDeal(benchmark::State& state) {
   MidDeal m(1280, 720);
-  auto& r = m.frame->renderer();
   int frames = 0;
   for (auto _ : state) {
     if (++frames > 120) {  // keep to the deal: start the table's clock over from the same point
       state.PauseTiming();
-      m = MidDeal(1280, 720);
+      m.restart(1280, 720);
       frames = 0;
       state.ResumeTiming();
     }
     eng::Engine::get().step_frame();
-    r.draw(eng::Engine::get().root(), eng::Engine::get().now());
+    // Asked for each frame: a restart brings a new frame and renderer.
+    m.frame->renderer().draw(eng::Engine::get().root(), eng::Engine::get().now());
   }
 }
 BENCHMARK(BM_StepAndDrawDuringDeal)->Unit(benchmark::kMillisecond);

@@ -40,6 +40,7 @@
 #include "desktop/renderer.h"
 #include "desktop/sound.h"
 #include "desktop/startup.h"
+#include "game/Scenes.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -57,7 +58,7 @@ constexpr int kMinW = 480, kMinH = 270, kMaxSide = 16384;
 double SinceExecMs() {
   // Process start from /proc (clock ticks since boot) against CLOCK_BOOTTIME.
   std::string stat;
-  if (!read_text("/proc/self/stat", stat)) return -1;
+  if (!read_file("/proc/self/stat", limits::kSystem, stat)) return -1;
   size_t p = stat.rfind(')');
   if (p == std::string::npos) return -1;
   std::istringstream in(stat.substr(p + 2));
@@ -75,9 +76,8 @@ double SinceExecMs() {
 WindowSettings LoadWindowSettings(const std::string& file) {
   WindowSettings s;
   std::string text;
-  if (!file_exists(file)) return s;
-  if (!read_text(file, text)) {
-    log::warn("window settings: cannot read " + file);
+  if (FileRead r = read_file(file, limits::kSettings, text); !r) {
+    if (!r.absent) log::warn(fmt::format("window settings: cannot read {} ({}); using the defaults", file, r.why));
     return s;
   }
   auto j = nlohmann::json::parse(text, nullptr, false);
@@ -97,6 +97,17 @@ WindowSettings LoadWindowSettings(const std::string& file) {
   s.width = size("width", s.width, kMinW);
   s.height = size("height", s.height, kMinH);
   if (j.contains("fullscreen") && j["fullscreen"].is_boolean()) s.fullscreen = j["fullscreen"].get<bool>();
+  return s;
+}
+
+WindowSettings FitToDisplay(WindowSettings s, int usable_w, int usable_h) {
+  if (usable_w <= 0 || usable_h <= 0) return s;  // the display did not say
+  const int w = std::max(kMinW, std::min(s.width, usable_w)), h = std::max(kMinH, std::min(s.height, usable_h));
+  if (w != s.width || h != s.height)
+    log::info(fmt::format("window settings: {}x{} does not fit the display's {}x{}; opening at {}x{}", s.width,
+                          s.height, usable_w, usable_h, w, h));
+  s.width = w;
+  s.height = h;
   return s;
 }
 
@@ -146,6 +157,20 @@ int RunDesktop(const DesktopOptions& options) {
   mallopt(M_MMAP_THRESHOLD, 16 * 1024);
   if (options.data_dir.empty()) Paths::use_platform_dirs();
   else Paths::use_data_dir(options.data_dir);
+  // Before any window: a second game on the folder, or a history that cannot be written, ends here.
+  if (const std::string& in_use = Paths::data_folder_in_use(); !in_use.empty()) {
+    std::fprintf(stderr, "quillane: %s\n", in_use.c_str());
+    return game::kExitCannotRun;
+  }
+  if (!options.history.empty()) {
+    AppendFile probe;
+    std::string why;
+    if (!probe.open(options.history, &why)) {
+      std::fprintf(stderr, "quillane: cannot write the hand history to %s: %s\n", options.history.c_str(),
+                   why.c_str());
+      return game::kExitCannotRun;
+    }
+  }
   const std::string settings_file = Paths::join(Paths::persistent_data(), "window.json");
   WindowSettings ws = LoadWindowSettings(settings_file);
 
@@ -158,6 +183,8 @@ int RunDesktop(const DesktopOptions& options) {
     std::fprintf(stderr, "quillane: cannot open a window: %s\n", SDL_GetError());
     return 2;
   }
+  // The window opens centred on the first display: it gets no larger than what that one can show.
+  if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) ws = FitToDisplay(ws, usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (ws.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow("Quillane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ws.width,
@@ -231,7 +258,16 @@ int RunDesktop(const DesktopOptions& options) {
       quit = true;
     }
   };
-  StartGame(std::move(clock), so, [&quit](const std::string&) { quit = true; });
+  if (std::string why = StartGame(std::move(clock), so, [&quit](const std::string&) { quit = true; });
+      !why.empty()) {
+    std::fprintf(stderr, "quillane: %s\n", why.c_str());
+    StopGame();
+    set_sound_sink(nullptr);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return game::kExitCannotRun;
+  }
 
   mark("game");
   Input input(

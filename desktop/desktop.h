@@ -27,6 +27,10 @@ struct WindowSettings {
 // Reads the settings file; missing or bad values fall back to the defaults (logged).
 WindowSettings LoadWindowSettings(const std::string& file);
 bool SaveWindowSettings(const std::string& file, const WindowSettings& s);
+// The size fitted to the usable area of the display the window opens on (a
+// saved 16384x16384 would ask for a gigabyte of pixels), but never below the
+// window's minimum; a display that gives no area (0) leaves it as it is.
+WindowSettings FitToDisplay(WindowSettings s, int usable_w, int usable_h);
 
 // The calm loop's sleep, in seconds: to the next due call or to the frame the
 // Updates asked for (Engine::update_due_frame; frame_start and period place

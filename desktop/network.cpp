@@ -79,7 +79,8 @@ bool DesktopNetwork::Probe() {
   const std::set<std::string> up = AddressedInterfaces();
   if (up.empty()) return false;
   std::string v4, v6;
-  const bool has4 = read_text("/proc/net/route", v4), has6 = read_text("/proc/net/ipv6_route", v6);
+  const bool has4 = !!read_file("/proc/net/route", limits::kSystem, v4),
+             has6 = !!read_file("/proc/net/ipv6_route", limits::kSystem, v6);
   if (!has4 && !has6) return true;  // no routing table to read here: an addressed interface will do
   return HasDefaultRoute(v4, v6, up);
 }

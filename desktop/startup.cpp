@@ -15,7 +15,7 @@
 
 namespace eng::desktop {
 
-void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
+std::string StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
                std::function<void(const std::string& scene)> on_scene_missing) {
   Engine::reset(std::move(clock));
   Random::instance().seed(options.seed);
@@ -42,8 +42,9 @@ void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
   boot.history = options.history;
   boot.open_first_scene = options.open_first_scene;
   boot.on_scene_missing = std::move(on_scene_missing);
-  game::BootGame(boot);
+  if (std::string why = game::BootGame(boot); !why.empty()) return why;
   Engine::get().frame();  // GS starts: pictures, profile, roster
+  return {};
 }
 
 void StopGame() {

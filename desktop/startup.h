@@ -25,8 +25,9 @@ struct StartupOptions {
 };
 
 // Paths must be set. on_scene_missing runs when the game asks for a screen
-// this program lacks.
-void StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
+// this program lacks. Returns why the game cannot start (game::BootGame);
+// empty when it started.
+std::string StartGame(std::unique_ptr<Clock> clock, const StartupOptions& options,
                std::function<void(const std::string& scene)> on_scene_missing);
 // Ends the game as the player closing the window does (the store is saved
 // only at the game's own save points).

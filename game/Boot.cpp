@@ -29,9 +29,14 @@ class FirstTable : public eng::Behaviour {
 
 }  // namespace
 
-void BootGame(const BootOptions& options) {
+std::string BootGame(const BootOptions& options) {
+  if (const std::string& in_use = eng::Paths::data_folder_in_use(); !in_use.empty()) return in_use;
+  if (!options.history.empty()) {
+    std::string why;
+    if (!HandHistory::Open(options.history, &why))
+      return fmt::format("cannot write the hand history to {}: {}", options.history, why);
+  }
   eng::PreferenceStore::open(eng::Paths::join(eng::Paths::persistent_data(), "prefs.json"));
-  if (!options.history.empty()) HandHistory::Open(options.history);  // it logs when it cannot
   AppHooks::OnSceneMissing = options.on_scene_missing;
   RegisterScenes();
 
@@ -43,7 +48,7 @@ void BootGame(const BootOptions& options) {
   CreateQuestManager();
   CreateAdmobManagar();
 
-  if (!options.open_first_scene) return;
+  if (!options.open_first_scene) return {};
   auto& engine = eng::Engine::get();
   if (engine.has_scene(kFirstScene)) {
     engine.load_scene(kFirstScene);
@@ -51,6 +56,7 @@ void BootGame(const BootOptions& options) {
     eng::log::info(fmt::format("boot: no \"{}\" scene in this program; opening a Classic table", kFirstScene));
     gs->node()->add<FirstTable>();
   }
+  return {};
 }
 
 void ShutdownGame() {

@@ -28,7 +28,11 @@ struct BootOptions {
 // the managers: chip-box timer, quests, adverts, game services, analytics)
 // and, when asked, opens the first scene. The game's first frame (the front
 // end runs it) runs GS's start-up.
-void BootGame(const BootOptions& options);
+// Returns why the game cannot start (empty: it started): the data folder is
+// another game's (then nothing in it is touched), or the hand history
+// cannot be written. The front end prints it and exits with kExitCannotRun.
+std::string BootGame(const BootOptions& options);
+inline constexpr int kExitCannotRun = 3;
 // Ends the run as the player closing the game would: the history is closed,
 // platform answers still on their way are dropped, and nothing is saved
 // beyond the game's own save points. The caller then resets the engine,

@@ -14,6 +14,8 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/sprite.h"
+#include "table/GS.h"
+#include "table/HandHistory.h"
 
 namespace eng {
 
@@ -101,9 +103,17 @@ void Harness::boot_game() {
   boot.history = options_.history;
   boot.open_first_scene = options_.launch || options_.open_table;
   boot.on_scene_missing = [this](const std::string& scene) { left_for_ = scene; };
-  game::BootGame(boot);
+  boot_error_ = game::BootGame(boot);
+  if (!boot_error_.empty()) return;
   // GS starts (pictures, profile, roster) with the first frame.
   Engine::get().step_frame();
+}
+
+std::string Harness::cannot_run() const {
+  if (!boot_error_.empty()) return boot_error_;
+  if (std::string h = HandHistory::WriteError(); !h.empty()) return h;
+  if (GS::Inst && !GS::Inst->tableSetupError.empty()) return GS::Inst->tableSetupError;
+  return {};
 }
 
 void Harness::open_auto_table() {

@@ -5,14 +5,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "game/HeadlessHooks.h"
+#include "game/Scenes.h"
 #include "headless/runner_internal.h"
 #include "kit/KeyFocus.h"
 #include "platform/clock.h"
@@ -267,12 +266,9 @@ std::string Harness::path_of(const Node* n) {
     }
     chain.push_back(p);
   }
-  std::string out;
-  if (!in_scene) {
-    // Outside the scene: from the root, whose own name is not part of the path.
-    if (!chain.empty()) chain.pop_back();
-    out = "/";
-  }
+  // Outside the scene: from the root, whose own name is not part of the path.
+  if (!in_scene && !chain.empty()) chain.pop_back();
+  std::string out(in_scene ? "" : "/");
   for (size_t i = chain.size(); i-- > 0;) {
     out += chain[i]->name();
     if (i) out += '/';
@@ -392,14 +388,15 @@ bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
 // ---------------------------------------------------------------- scripts
 
 RunResult Harness::run_script_file(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Bad(fmt::format("cannot read the script {}", file));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return run_script(ss.str());
+  std::string text;
+  if (FileRead r = read_file(file, limits::kScript, text); !r)
+    return Bad(fmt::format("cannot read the script {}: {}", file, r.why));
+  return run_script(text);
 }
 
 RunResult Harness::run_script(std::string_view text) {
+  // Editors on some systems start a UTF-8 file with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int line_no = 0;
   while (!text.empty()) {
     size_t nl = text.find('\n');
@@ -416,14 +413,17 @@ RunResult Harness::run_script(std::string_view text) {
     }
   }
   start();  // a script of setup lines alone still launches the game
+  if (std::string why = cannot_run(); !why.empty()) return {game::kExitCannotRun, why};
   return {};
 }
 
 RunResult Harness::run_line(std::string_view raw, int line_no) {
   std::string_view line = Trim(raw);
   if (line.empty() || line.front() == '#') return {};
+  // A hostile line is echoed cut short, its control bytes escaped.
   auto named = [&](RunResult r) {
-    if (!r.ok()) r.message = fmt::format("line {}: {} ({})", line_no, r.message, line);
+    if (!r.ok())
+      r.message = fmt::format("line {}: {} ({})", line_no, log::printable(r.message, 400), log::printable(line, 200));
     return r;
   };
   size_t sp = 0;
@@ -435,7 +435,11 @@ RunResult Harness::run_line(std::string_view raw, int line_no) {
     if (static_cast<int>(args.size()) < h.min_args || static_cast<int>(args.size()) > h.max_args)
       return named(Bad(fmt::format("cannot understand the line; usage: {}", h.usage)));
     if (!h.setup) start();
-    return named(h.run(*this, args));
+    if (!boot_error_.empty()) return {game::kExitCannotRun, boot_error_};
+    RunResult r = named(h.run(*this, args));
+    if (r.ok())
+      if (std::string why = cannot_run(); !why.empty()) return named({game::kExitCannotRun, why});
+    return r;
   }
   return named(Bad(fmt::format("cannot understand the line: unknown verb '{}'", verb)));
 }

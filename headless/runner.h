@@ -136,6 +136,11 @@ class Harness {
   // once; the constructor (and relaunch) calls it unless defer_boot.
   void start();
   bool started() const { return started_; }
+  // Why the run cannot go on (exit code 3, game::kExitCannotRun): the game
+  // could not start (its data folder is another game's, the hand history
+  // cannot be opened), a hand-history line could not be written, or a table
+  // could not be set up from the robot roster. Empty: none of these.
+  std::string cannot_run() const;
   // Game start-up pieces (start() calls them as options say; the simulator too).
   // Boots the game (game::BootGame) and runs its first frame.
   void boot_game();
@@ -171,6 +176,7 @@ class Harness {
 
   FakeServices fakes_;
   bool started_ = false;
+  std::string boot_error_;  // what game::BootGame refused on
   std::string left_for_;
   std::ostream* out_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "bidding/BidSelectUI.h"
 #include "bidding/bid_estimate.h"
 #include "bidding/robot_rules.h"
+#include "game/Scenes.h"
 #include "headless/runner.h"
 #include "lobby/AutoStake.h"
 #include "platform/engine.h"
@@ -258,7 +259,9 @@ Simulator::Simulator(const SimConfig& config) : impl_(std::make_unique<Impl>(con
   ho.open_table = false;
   m.harness = std::make_unique<Harness>(ho);
   m.player = std::make_unique<TablePlayer>(*m.harness, m.config);
-  if (!GS::Inst) m.stats.error = "the game state did not start";
+  m.stats.error = m.harness->cannot_run();
+  m.stats.cannot_run = !m.stats.error.empty();
+  if (m.stats.error.empty() && !GS::Inst) m.stats.error = "the game state did not start";
 }
 
 Simulator::~Simulator() {
@@ -296,10 +299,16 @@ bool Simulator::play_table() {
   auto& engine = Engine::get();
   const double until = engine.now() + 5.0;
   while ((previous || !PlayUI::Inst) && engine.now() < until) engine.step_to_next_event(0.5);
-  if (previous || !PlayUI::Inst) {
+  if (std::string why = m.harness->cannot_run(); !why.empty()) {
+    m.stats.error = fmt::format("table {}: {}", t, why);
+    m.stats.cannot_run = true;
+  } else if (previous || !PlayUI::Inst) {
     m.stats.error = fmt::format("table {}: the play screen did not open", t);
   } else if (!m.player->play_table()) {
     m.stats.error = fmt::format("table {}: {}", t, m.player->error());
+  } else if (std::string why = m.harness->cannot_run(); !why.empty()) {
+    m.stats.error = fmt::format("table {}: {}", t, why);  // the history stopped during the table
+    m.stats.cannot_run = true;
   } else {
     ++m.stats.tables;
   }
@@ -324,7 +333,7 @@ int RunSimulator(const AppOptions& options, std::ostream& out) {
   SimStats s = Simulate(SimConfigFrom(options));
   if (!s.error.empty()) {
     fmt::print(stderr, "quillane: {}\n", s.error);
-    return 1;
+    return s.cannot_run ? game::kExitCannotRun : 1;
   }
   out << fmt::format("{{\"tables\":{},\"rounds\":{},\"seconds\":{:.3f},\"tables_per_second\":{:.1f}}}\n",
                      s.tables, s.rounds, s.seconds, s.seconds > 0 ? s.tables / s.seconds : 0.0);

@@ -26,6 +26,9 @@ struct SimStats {
   double virtual_seconds = 0;  // game time played
   int topups = 0;
   std::string error;  // empty unless a table could not be played to its end
+  // The error is one the run cannot go on from (Harness::cannot_run: the data
+  // folder, the hand history, the roster): exit 3 rather than 1.
+  bool cannot_run = false;
 };
 
 struct SimConfig {

@@ -1,5 +1,5 @@
-// Files: the data and cache folders, whole-file reads and atomic writes, PNG
-// through libpng, and the diagnostic log. The log keeps a capture buffer
+// Files: the data and cache folders, PNG through libpng, and the diagnostic
+// log (whole-file reads, atomic writes and the folder's lock: file_io.cpp). The log keeps a capture buffer
 // (bounded) for tests, echoes to stderr on request and appends to
 // "quillane.log" in the cache folder once the folders are known.
 #include "platform/files.h"
@@ -21,6 +21,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -55,7 +56,13 @@ void open_log_file(const std::string& cache_dir) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && st.st_size > kMaxLogBytes)
     ::rename(path.c_str(), (path + ".1").c_str());
-  FILE* f = std::fopen(path.c_str(), "ae");
+  // Without blocking, and a regular file only: a pipe at the log's name must not hang the start.
+  FILE* f = nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+  }
   std::lock_guard lock(s.mu);
   if (s.file) std::fclose(s.file);
   s.file = f;
@@ -100,6 +107,28 @@ std::vector<std::string> take_captured() {
   return out;
 }
 
+std::string printable(std::string_view text, size_t max_bytes) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    // Cut only before a character's first byte, never inside one.
+    if (out.size() >= max_bytes && (c & 0xC0) != 0x80) break;
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c < 0x20 || c == 0x7f)
+      out += fmt::format("\\x{:02x}", c);
+    else
+      out += static_cast<char>(c);
+  }
+  if (i < text.size()) out += fmt::format("... ({} more bytes)", text.size() - i);
+  return out;
+}
+
 void set_echo(bool to_stderr) {
   LogState& s = log_state();
   std::lock_guard lock(s.mu);
@@ -113,6 +142,7 @@ namespace {
 
 struct PathState {
   std::string data, cache;
+  std::string in_use;  // the data folder's lock is another game's
   bool set = false;
 };
 
@@ -133,6 +163,8 @@ void set_dirs(std::string data, std::string cache) {
   p.cache = std::move(cache);
   p.set = true;
   make_dirs(p.data);
+  p.in_use = claim_data_folder(p.data);
+  if (!p.in_use.empty()) return;  // that game's folders: touch nothing more
   make_dirs(p.cache);
   open_log_file(p.cache);
 }
@@ -173,6 +205,10 @@ const std::string& Paths::temporary_cache() {
   return paths().cache;
 }
 
+const std::string& Paths::data_folder_in_use() {
+  return paths().in_use;
+}
+
 std::string Paths::join(const std::string& dir, const std::string& file) {
   if (dir.empty()) return file;
   if (dir.back() == '/') return dir + file;
@@ -181,85 +217,6 @@ std::string Paths::join(const std::string& dir, const std::string& file) {
 
 std::string Paths::asset(const std::string& name) { return join(DataDir(), name); }
 
-// ---------------------------------------------------------------- whole files
-
-bool read_file(const std::string& path, std::vector<uint8_t>& out) {
-  out.clear();
-  FILE* f = std::fopen(path.c_str(), "rbe");
-  if (!f) return false;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-bool read_text(const std::string& path, std::string& out) {
-  std::vector<uint8_t> bytes;
-  if (!read_file(path, bytes)) {
-    out.clear();
-    return false;
-  }
-  out.assign(bytes.begin(), bytes.end());
-  return true;
-}
-
-bool file_exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-namespace {
-
-bool write_all(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool write_file_atomic(const std::string& path, const std::string& bytes) {
-  const fs::path target(path);
-  const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-  // One fixed temporary name: a crash mid-write leaves at most one stray file, overwritten next time.
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log::error(fmt::format("files: cannot create {}: {}", tmp, std::strerror(errno)));
-    return false;
-  }
-  bool ok = write_all(fd, bytes.data(), bytes.size());
-  ok = ok && ::fsync(fd) == 0;
-  const int saved = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    log::error(fmt::format("files: cannot write {}: {}", tmp, std::strerror(saved ? saved : errno)));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    log::error(fmt::format("files: cannot rename {} over {}: {}", tmp, path, std::strerror(errno)));
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // The rename itself is durable only once the folder is synced.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- PNG
 
 namespace png {
@@ -267,9 +224,6 @@ namespace png {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-// A file larger than this is not read at all (a 16-million-pixel picture compresses far smaller).
-constexpr size_t kMaxFileBytes = 128u << 20;
-
 uint32_t be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
@@ -357,7 +311,9 @@ void set_error(std::string* error, const std::string& what) {
 
 }  // namespace
 
-std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+std::optional<Bitmap> decode_bytes(std::span<const uint8_t> bytes, std::string* error) {
   // Signature and header first: the declared size decides before anything is allocated.
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) {
     set_error(error, "not a PNG file (bad signature)");
@@ -404,23 +360,21 @@ std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* err
   return std::move(io.bmp);
 }
 
+}  // namespace
+
+std::optional<Bitmap> decode(const std::vector<uint8_t>& bytes, std::string* error) {
+  return decode_bytes({bytes.data(), bytes.size()}, error);
+}
+
 std::optional<Bitmap> read_file(const std::string& path, std::string* error) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(errno)));
+  std::string text;
+  if (FileRead r = eng::read_file(path, limits::kPicture, text); !r) {
+    set_error(error, fmt::format("cannot read {}: {}", path, r.why));
     return std::nullopt;
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
-    set_error(error, fmt::format("{} is too large for a picture ({} bytes)", path, st.st_size));
-    return std::nullopt;
-  }
-  std::vector<uint8_t> bytes;
-  if (!eng::read_file(path, bytes)) {
-    set_error(error, fmt::format("cannot read {}: {}", path, std::strerror(errno)));
-    return std::nullopt;
-  }
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   std::string why;
-  auto bmp = decode(bytes, &why);
+  auto bmp = decode_bytes(bytes, &why);
   if (!bmp) set_error(error, fmt::format("{}: {}", path, why));
   return bmp;
 }

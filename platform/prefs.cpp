@@ -3,7 +3,8 @@
 // ({"chips":50000,"name":"Guest"}).
 //
 // What a start does with a file it cannot take as it stands, losing nothing:
-// - not JSON, cut off, not an object: the file is renamed to
+// - not JSON, cut off, not an object, larger than the store's limit
+//   (limits::kStore; a save never writes one): the file is renamed to
 //   "<file>.corrupt-<date>-<time>" and the store starts empty;
 // - an object with some keys of another type (a float, a bool, null, an
 //   array, an object, an integer past 32 bits): those keys are skipped with a
@@ -17,9 +18,6 @@
 //   the player's store is all there again once the fault is mended.
 #include "platform/prefs.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -43,9 +41,9 @@ std::string dump_line(const Json& j) {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// A key as a log line shows it: quoted, control bytes escaped.
+// A key as a log line shows it: quoted, control bytes escaped, a long one cut short.
 std::string quoted(const std::string& key) {
-  return dump_line(Json(key));
+  return log::printable(dump_line(Json(key)), 200);
 }
 
 // The value as the store holds it; false when it is of a type the store never writes.
@@ -108,24 +106,6 @@ std::string aside_name(const std::string& path, const char* tag) {
   return name;
 }
 
-// Why the file at path cannot be read as a store file, or "" when it can be
-// tried; absent is set when there is no file at all.
-std::string unreadable_reason(const std::string& path, bool& absent) {
-  struct stat st {};
-  absent = false;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) {
-      absent = true;
-      return {};
-    }
-    return std::strerror(errno);
-  }
-  if (S_ISREG(st.st_mode)) return {};
-  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
-  if (S_ISFIFO(st.st_mode)) return "it is a pipe, not a regular file";
-  return "it is not a regular file";
-}
-
 }  // namespace
 
 PreferenceStore& PreferenceStore::instance() {
@@ -147,31 +127,29 @@ bool PreferenceStore::load_file(const std::string& path) {
   path_ = path;
   values_.clear();
   held_.clear();
-  bool absent = false;
-  std::string cannot = unreadable_reason(path, absent);
-  if (absent) return true;  // a fresh install
   std::string text;
-  errno = 0;
-  if (cannot.empty() && !read_text(path, text)) cannot = errno ? std::strerror(errno) : "read error";
-  if (!cannot.empty()) {
-    hold_saves(fmt::format("cannot read {} ({})", path, cannot), "an empty store");
+  const FileRead read = read_file(path, limits::kStore, text);
+  if (read.absent) return true;  // a fresh install
+  if (!read && !read.too_large) {
+    hold_saves(fmt::format("cannot read {} ({})", path, read.why), "an empty store");
     return false;
   }
 
   std::map<std::string, Value> loaded;
   std::vector<std::string> skipped;
-  std::string why;
-  if (parse_store(text, loaded, skipped, why)) {
+  std::string why = read.why;
+  if (read && parse_store(text, loaded, skipped, why)) {
     values_ = std::move(loaded);
     if (skipped.empty()) return true;
     keep_with_skipped_keys(text, skipped);
     return false;
   }
+  // Not a store this game wrote (nor one it can read, when past the limit): kept aside whole.
   const std::string aside = aside_name(path, "corrupt");
-  if (std::rename(path.c_str(), aside.c_str()) == 0) {
+  if (rename_without_replacing(path, aside) == 0) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); moved it to {} and started empty", path,
                            why, aside));
-  } else if (write_file_atomic(aside, text)) {
+  } else if (read && write_file_atomic(aside, text)) {
     log::error(fmt::format("prefs: store file {} is unreadable ({}); copied it to {} and started empty", path,
                            why, aside));
   } else {
@@ -241,7 +219,19 @@ std::string PreferenceStore::to_json() const {
   return dump_line(j);
 }
 
+bool PreferenceStore::Batch::finish() {
+  if (done_) return true;
+  done_ = true;
+  if (--store_.batch_depth_ > 0 || !store_.batch_wants_save_) return true;
+  store_.batch_wants_save_ = false;
+  return store_.Save();
+}
+
 bool PreferenceStore::Save() {
+  if (batch_depth_ > 0) {
+    batch_wants_save_ = true;
+    return true;
+  }
   if (path_.empty()) {
     log::error("prefs: save asked before the store was opened on a file");
     return false;
@@ -250,7 +240,14 @@ bool PreferenceStore::Save() {
     log::error(fmt::format("prefs: not saving: {}, and the file is left as it was", held_));
     return false;
   }
-  if (!write_file_atomic(path_, to_json() + "\n")) {
+  const std::string text = to_json() + "\n";
+  if (text.size() > limits::kStore) {
+    // The next start would refuse it: the file keeps the last store it can read.
+    log::error(fmt::format("prefs: not saving: the store has grown to {} bytes, past the {} a start reads",
+                           text.size(), limits::kStore));
+    return false;
+  }
+  if (!write_file_atomic(path_, text)) {
     log::error(fmt::format("prefs: could not save {}", path_));
     return false;
   }

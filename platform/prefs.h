@@ -35,6 +35,23 @@ class PreferenceStore {
   bool Save();
   bool save_held() const { return !held_.empty(); }
 
+  // Saves asked for while a batch is open are made once, when it finishes:
+  // a change of several steps reaches the disk as one replace, so the file
+  // holds what it held before or all of the change.
+  class Batch {
+   public:
+    explicit Batch(PreferenceStore& store) : store_(store) { ++store_.batch_depth_; }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    ~Batch() { finish(); }
+    // The one save (when one was asked for); its result.
+    bool finish();
+
+   private:
+    PreferenceStore& store_;
+    bool done_ = false;
+  };
+
   const std::map<std::string, Value>& entries() const { return values_; }
   std::string to_json() const;  // one line, keys sorted
   const std::string& path() const { return path_; }
@@ -49,6 +66,8 @@ class PreferenceStore {
   std::string path_;
   std::map<std::string, Value> values_;
   std::string held_;  // why saves are refused this run; empty: they are not
+  int batch_depth_ = 0;
+  bool batch_wants_save_ = false;
 };
 
 }  // namespace eng

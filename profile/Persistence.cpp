@@ -8,7 +8,10 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
 
 #include "platform/files.h"
 #include "platform/prefs.h"
@@ -43,6 +46,18 @@ std::string DefaultUsername() {
   std::string id;
   if (auto& dev = eng::Services::get().device) id = dev->unique_identifier();
   return "Guest-" + FirstChars(id, 4);
+}
+
+// Undecodable pictures kept beside the file, ".bad-1" up to this.
+constexpr int kKeptPictures = 999;
+
+// A stored chip text; one that is not a plain integer loads as 0, with a line naming it.
+double LoadChipText(const char* key, const std::string& initial) {
+  const std::string text = Store().GetString(key, initial);
+  if (auto v = GS::ParseChipTextStrict(text)) return static_cast<double>(*v);
+  eng::log::warn(fmt::format("Stored \"{}\" is not a plain integer (\"{}\"); loaded as 0", key,
+                             eng::log::printable(text, 100)));
+  return 0;
 }
 
 }  // namespace
@@ -110,9 +125,14 @@ PlayerInfoPtr GS::LoadPlayerInfo() const {
   const std::string initial = std::to_string(INITIALCHIP);
   p->userId = Store().GetInt("userId", 0);
   p->username = Store().HasKey("username") ? Store().GetString("username") : DefaultUsername();
+  if (const std::string cut = FirstChars(p->username, kUsernameMaxChars); cut.size() < p->username.size()) {
+    eng::log::warn(fmt::format("Stored \"username\" of {} bytes is longer than {} characters; cut to \"{}\"",
+                               p->username.size(), kUsernameMaxChars, eng::log::printable(cut)));
+    p->username = cut;
+  }
   p->profileUrl = Store().GetString("profileUrl", "");
-  p->chip = static_cast<double>(ParseChipText(Store().GetString("chip", initial)));
-  p->highestChip = static_cast<double>(ParseChipText(Store().GetString("highestChip", initial)));
+  p->chip = LoadChipText("chip", initial);
+  p->highestChip = LoadChipText("highestChip", initial);
   return p;
 }
 
@@ -154,6 +174,9 @@ bool GS::ConvertLegacyProfile() {
     if (mi.contains("chip")) legacy.chip = mi["chip"].get<double>();
     if (mi.contains("highestChip")) legacy.highestChip = mi["highestChip"].get<double>();
   }
+  // The steps as the earlier release took them, but one replace on disk: a
+  // crash or a full disk half way leaves the old profile, never an empty store.
+  eng::PreferenceStore::Batch one_replace(Store());
   Store().DeleteAll();
   Store().Save();
   Store().SetString("username", legacy.username);
@@ -161,12 +184,15 @@ bool GS::ConvertLegacyProfile() {
   Store().SetString("highestChip", ChipText(legacy.highestChip));
   Store().SetString("profileUrl", legacy.profileUrl);
   Store().Save();
-  eng::log::info("Legacy profile converted");
+  if (one_replace.finish())
+    eng::log::info("Legacy profile converted");
+  else
+    eng::log::error("Legacy profile converted for this run, but the store file could not be replaced; it "
+                    "still holds the old profile");
   return true;
 }
 
 void GS::LoadProfilePicture() {
-  namespace fs = std::filesystem;
   auto write_default = [&] {
     if (!defaultPic || !defaultPic->bitmap) {
       eng::log::error("No default profile picture to write to " + tempProfilePath);
@@ -181,20 +207,27 @@ void GS::LoadProfilePicture() {
   } else {
     std::string why;
     if (!eng::png::read_file(tempProfilePath, &why)) {
-      // Keep the unreadable file for whoever wants it back, under a free name.
-      std::string aside;
-      std::error_code ec;
-      for (int n = 1; n < 1000; ++n) {
-        aside = tempProfilePath + ".bad-" + std::to_string(n);
-        if (!fs::exists(aside, ec)) break;
+      // Keep the unreadable file for whoever wants it back, under a name no kept file has.
+      std::string aside, fault = fmt::format("every name up to .bad-{} is taken", kKeptPictures);
+      for (int n = 1; n <= kKeptPictures && aside.empty(); ++n) {
+        const std::string name = tempProfilePath + ".bad-" + std::to_string(n);
+        const int e = eng::rename_without_replacing(tempProfilePath, name);
+        if (e == 0) {
+          aside = name;
+        } else if (e != EEXIST) {
+          fault = std::strerror(e);
+          break;
+        }
       }
-      fs::rename(tempProfilePath, aside, ec);
-      if (ec) {
-        eng::log::error("Profile picture cannot be decoded (" + why + ") nor moved aside (" + ec.message() +
-                        "); the default picture is shown");
-      } else {
-        eng::log::warn("Profile picture cannot be decoded (" + why + "); kept as " + aside);
+      if (aside.empty()) {
+        // Written over, it would be lost: it stays, and this run shows the default.
+        eng::log::error("Profile picture cannot be decoded (" + why + ") nor kept aside (" + fault +
+                        "); it is left as it is and the default picture is shown");
+        myProfile.myInfo->profileUrl = tempProfilePath;
+        profilePic = defaultPic;
+        return;
       }
+      eng::log::warn("Profile picture cannot be decoded (" + why + "); kept as " + aside);
       write_default();
     }
   }

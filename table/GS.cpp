@@ -118,10 +118,11 @@ GS::GS()
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
   std::string roster;
   const std::string roster_path = eng::Paths::asset("robots.json");
-  if (eng::read_text(roster_path, roster)) {
+  if (eng::FileRead r = eng::read_file(roster_path, eng::limits::kRoster, roster)) {
     BaseXmlFile = std::move(roster);
   } else {
-    eng::log::error("Robot roster file could not be read: " + roster_path);
+    rosterProblem = "the robot roster " + roster_path + " could not be read (" + r.why + ")";
+    eng::log::error("Robot roster file could not be read: " + roster_path + " (" + r.why + ")");
   }
 }
 
@@ -181,6 +182,7 @@ int GS::AddRobot(PlayersData& _data) {
   auto doc = nlohmann::json::parse(BaseXmlFile, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_array()) {
     eng::log::error("Robot roster file is not a JSON array of robots; no robots added");
+    if (rosterProblem.empty()) rosterProblem = "the robot roster file is not a JSON array of robots";
     return 0;
   }
   int added = 0;
@@ -271,7 +273,11 @@ void GS::LoadGameWithTableInfo(int _betIndex) {
   }
   LoadingOverlay(true);
   _tableInfo->boot_amount = _BetValues[_betIndex];
+  tableSetupError.clear();
   if (!SetupSeats()) {
+    tableSetupError = "the table could not be set up: the robot roster cannot seat three robots at a boot of " +
+                      std::to_string(_tableInfo->boot_amount) +
+                      (rosterProblem.empty() ? std::string() : " (" + rosterProblem + ")");
     _playersUIInfo.clear();
     LoadingOverlay(false);
     ShowToastMsg(kSetupFailedToast, 2);

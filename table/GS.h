@@ -109,6 +109,10 @@ class GS : public eng::Behaviour {
   // Seats the user and three qualifying robots for the current boot; false
   // (logged, nothing seated past the user) when the roster cannot supply them.
   bool SetupSeats();
+  // Why the last table asked for could not be set up (the roster's fault);
+  // empty once one is. The headless runner ends on it.
+  std::string tableSetupError;
+  std::string rosterProblem;  // why the roster file gave no robots; empty: it was fine
 
   // ---- Tap lock: 0.5 s ----
   void TouchDisable();
@@ -144,6 +148,9 @@ class GS : public eng::Behaviour {
   void AuthenticateGPG();
 
   // ---- Stored profile (profile/Persistence.cpp) ----
+  // Longest name the name editor takes (its character limit); a longer stored
+  // name (a cloud copy, an older build, a hand-edited file) is cut on load.
+  static constexpr size_t kUsernameMaxChars = 16;
   void SaveData();
   void SavePlayerInfo();
   void SaveStatistics();

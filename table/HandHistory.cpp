@@ -1,7 +1,8 @@
 // The hand history writer: gathers one round from the controllers' reports
 // and writes it as one JSON line when it is scored, and one line per table
-// when it is paid out. Lines are flushed as written, so a run that stops
-// leaves only whole lines behind.
+// when it is paid out. Each line goes to the file whole and is checked: a
+// line the disk refuses is cut back, logged and told once, and nothing more
+// is written this run (the simulator and the headless runner then fail).
 //
 // Points (32-bit floats) are written as their shortest decimal that reads
 // back as the same float; chips (64-bit floats holding whole numbers) as the
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "services/ToastHelper.h"
 
 HandHistory* HandHistory::Inst = nullptr;
 
@@ -34,6 +36,8 @@ struct HandHistory::Round {
 };
 
 namespace {
+
+const char* const kWriteFailedToast = "Could not write the hand history. It is no longer recorded.";
 
 std::unique_ptr<HandHistory>& Owned() {
   static std::unique_ptr<HandHistory> h;
@@ -73,23 +77,38 @@ std::string Array(const T& items, F each) {
 
 }  // namespace
 
-bool HandHistory::Open(const std::string& file) {
+bool HandHistory::Open(const std::string& file, std::string* why) {
   Close();
-  std::FILE* f = std::fopen(file.c_str(), "a");
-  if (!f) {
-    eng::log::warn(fmt::format("hand history: cannot open {} for writing; nothing is recorded", file));
+  auto h = std::make_unique<HandHistory>();
+  std::string reason;
+  if (!h->file_.open(file, &reason)) {
+    eng::log::error(fmt::format("hand history: cannot open {} for writing ({}); nothing is recorded", file, reason));
+    if (why) *why = reason;
     return false;
   }
-  Owned() = std::make_unique<HandHistory>();
-  Owned()->file_ = f;
+  h->path_ = file;
+  Owned() = std::move(h);
   Inst = Owned().get();
   return true;
 }
 
 void HandHistory::Close() {
-  if (Owned() && Owned()->file_) std::fclose(Owned()->file_);
   Inst = nullptr;
   Owned().reset();
+}
+
+std::string HandHistory::WriteError() {
+  return Inst ? Inst->error_ : std::string();
+}
+
+void HandHistory::Write(const std::string& line) {
+  if (!error_.empty()) return;
+  std::string why;
+  if (file_.write_line(line, &why)) return;
+  error_ = fmt::format("cannot write the hand history to {} ({}); nothing more is recorded", path_, why);
+  file_.close();
+  eng::log::error("hand history: " + error_);
+  ToastHelper::ShowToast(kWriteFailedToast, 2);
 }
 
 void HandHistory::BeginTable() {
@@ -152,7 +171,7 @@ void HandHistory::OnTrickWon(int winner) {
 
 void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array<float, 4>& points,
                                 const std::array<float, 4>& totals) {
-  if (!round_ || !file_) return;
+  if (!round_ || !file_.is_open()) return;
   const Round& r = *round_;
   auto ints = [](const auto& a) { return Array(a, [](int v) { return std::to_string(v); }); };
   auto floats = [](const auto& a) { return Array(a, [](float v) { return Float(v); }); };
@@ -163,20 +182,18 @@ void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array
       table_, r.round, VarientName(r.variant), r.boot, r.dealer, r.first, r.players, r.hands, ints(r.bids),
       Array(r.nil, [](bool b) { return std::string(b ? "true" : "false"); }), r.tricks, ints(made),
       floats(points), floats(totals));
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  Write(line);
   round_.reset();
 }
 
 void HandHistory::OnTablePaid(const std::array<float, 4>& totals, const std::vector<int>& winners, int prize,
                               const std::array<double, 4>& chips, bool topup) {
-  if (!file_) return;
+  if (!file_.is_open()) return;
   std::string line = fmt::format(
       "{{\"type\":\"table\",\"table\":{},\"totals\":{},\"winners\":{},\"prize\":{},\"chips\":{},\"topup\":{}}"
       "}\n",
       table_, Array(totals, [](float v) { return Float(v); }),
       Array(winners, [](int s) { return std::to_string(s); }), prize,
       Array(chips, [](double c) { return Chips(c); }), topup ? "true" : "false");
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  Write(line);
 }

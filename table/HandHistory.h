@@ -4,20 +4,24 @@
 // open one. Card codes as everywhere ("K-14"); seats 0..3.
 #pragma once
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "table/records.h"
 
 class HandHistory {
  public:
   static HandHistory* Inst;  // null: nothing is recorded
 
-  // Opens (appends to) file; returns false and logs when it cannot.
-  static bool Open(const std::string& file);
+  // Opens (appends to) file; returns false and logs when it cannot (why says
+  // what is wrong: not a regular file, the system's error).
+  static bool Open(const std::string& file, std::string* why = nullptr);
   static void Close();
+  // Empty while every line got written; else what failed. After a failure
+  // nothing more is written this run (logged, and told once in a toast).
+  static std::string WriteError();
 
   // A table begins (called by table setup); numbering starts at 1 per file.
   void BeginTable();
@@ -45,7 +49,11 @@ class HandHistory {
 
  private:
   struct Round;
-  std::FILE* file_ = nullptr;
+  void Write(const std::string& line);
+
+  eng::AppendFile file_;
+  std::string path_;
+  std::string error_;
   int table_ = 0;
   bool pending_topup_ = false;
   bool begun_ = false;  // BeginTable ran and the table's first deal has not come yet

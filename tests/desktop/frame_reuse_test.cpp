@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -44,7 +47,7 @@ class WindowFrames : public ::testing::TestWithParam<Size> {
     eng::desktop::InstallHeadlessHooks();
     eng::HarnessOptions o;
     o.seed = 11;
-    o.data_dir = std::string(::testing::TempDir()) + "quillane-frames";
+    o.data_dir = std::string(::testing::TempDir()) + "quillane-frames-" + std::to_string(::getpid());  // one game a folder
     o.open_table = false;
     h = std::make_unique<Harness>(o);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -65,6 +68,8 @@ class WindowFrames : public ::testing::TestWithParam<Size> {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     h.reset();
     eng::set_headless_hooks({});
+    std::error_code ec;
+    std::filesystem::remove_all(std::string(::testing::TempDir()) + "quillane-frames-" + std::to_string(::getpid()), ec);
   }
 
   // A Classic table up to the player's first card, the bid made.

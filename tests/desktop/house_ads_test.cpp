@@ -8,7 +8,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -47,7 +50,7 @@ class HouseAdsTest : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::desktop::InstallHeadlessHooks();
-    dir = std::string(::testing::TempDir()) + "quillane-house-ads";
+    dir = std::string(::testing::TempDir()) + "quillane-house-ads-" + std::to_string(::getpid());  // one game a folder
     eng::Random::instance().clear_queued();
     eng::HarnessOptions o;
     o.seed = 5;
@@ -72,6 +75,8 @@ class HouseAdsTest : public ::testing::Test {
     h.reset();
     eng::set_headless_hooks({});
     eng::Random::instance().clear_queued();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 
   void ToLobby() {

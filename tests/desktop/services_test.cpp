@@ -160,4 +160,26 @@ TEST(WindowSettings, RoundTripAndBadFilesGiveTheDefaults) {
   std::filesystem::remove_all(dir);
 }
 
+// A saved size the display cannot show (16384x16384 asked for a gigabyte of
+// pixels) opens at the display's usable area, never below the minimum.
+TEST(WindowSettings, SizeFitsTheDisplaysUsableArea) {
+  struct Case {
+    WindowSettings saved;
+    int usable_w, usable_h;
+    int width, height;
+  } cases[] = {
+      {{16384, 16384, false}, 1920, 1050, 1920, 1050},
+      {{1280, 720, false}, 1920, 1050, 1280, 720},
+      {{1280, 720, true}, 1024, 600, 1024, 600},
+      {{1280, 720, false}, 320, 200, 480, 270},  // a tiny display: the window's minimum
+      {{1600, 900, false}, 0, 0, 1600, 900},     // no area known: as saved
+  };
+  for (const Case& c : cases) {
+    const WindowSettings w = FitToDisplay(c.saved, c.usable_w, c.usable_h);
+    EXPECT_EQ(w.width, c.width) << c.usable_w;
+    EXPECT_EQ(w.height, c.height) << c.usable_h;
+    EXPECT_EQ(w.fullscreen, c.saved.fullscreen);
+  }
+}
+
 }  // namespace

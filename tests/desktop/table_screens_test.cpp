@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +48,7 @@ class TableScreens : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     eng::desktop::InstallHeadlessHooks();
-    dir = std::string(::testing::TempDir()) + "quillane-screens";
+    dir = std::string(::testing::TempDir()) + "quillane-screens-" + std::to_string(::getpid());  // one game a folder
     eng::HarnessOptions o;
     o.seed = 7;
     o.data_dir = dir;
@@ -55,6 +58,8 @@ class TableScreens : public ::testing::Test {
   void TearDown() override {
     h.reset();
     eng::set_headless_hooks({});
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
   }
 
   void OpenTable(int rounds) {

@@ -2,9 +2,12 @@
 // load, the legacy "myProfile" conversion, the profile picture file and the
 // desktop device identifier.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 
 #include "gs_fixture.h"
@@ -25,9 +28,15 @@ class PersistenceTest : public GSFixture {
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
+  // The first line logged since the last take that holds needle; empty when none does.
+  static std::string LoggedLine(const std::string& needle) {
+    for (const std::string& l : eng::log::take_captured())
+      if (l.find(needle) != std::string::npos) return l;
+    return {};
+  }
   static std::string ReadBytes(const std::string& path) {
     std::string s;
-    eng::read_text(path, s);
+    (void)eng::read_file(path, eng::limits::kPicture, s);
     return s;
   }
 };
@@ -142,6 +151,67 @@ TEST_F(PersistenceTest, StoredChipTextsAreReadIndependently) {
   EXPECT_EQ(gs->myProfile.myInfo->highestChip, 90000);
 }
 
+// A chip text that is not a plain integer loads as 0, and a line names the
+// key and the text (escaped, cut short); a good one is loaded without a word.
+TEST_F(PersistenceTest, ChipTextThatIsNotAnIntegerIsLoggedWithItsKey) {
+  struct Case {
+    std::string text;
+    double chips;
+    const char* logged;  // nullptr: no line
+  };
+  const Case cases[] = {
+      {"1500.5", 0, R"(Stored "chip" is not a plain integer ("1500.5"); loaded as 0)"},
+      {"1e5", 0, R"(("1e5"))"},
+      {"1,000", 0, R"(("1,000"))"},
+      {"12\x1b[31m", 0, R"(("12\x1b[31m"))"},
+      {std::string(5000, '7') + "x", 0, "more bytes"},
+      {" 90000 ", 90000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    NewProcess();
+    store().SetString("chip", c.text);
+    eng::log::take_captured();
+    GS* gs = Boot();
+    EXPECT_EQ(gs->myProfile.myInfo->chip, c.chips);
+    const std::string line = LoggedLine("Stored \"chip\"");
+    if (!c.logged) {
+      EXPECT_EQ(line, "");
+      continue;
+    }
+    EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+    EXPECT_LT(line.size(), 400u);
+  }
+}
+
+// A stored name longer than the name editor takes is cut on load at a
+// character boundary, with a line; the next save stores the cut name.
+TEST_F(PersistenceTest, OverlongStoredNameIsCutAtACharacterBoundary) {
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";  // é
+  struct Case {
+    std::string stored, loaded;
+  };
+  const Case cases[] = {
+      {std::string(500000, 'n'), std::string(GS::kUsernameMaxChars, 'n')},
+      {accents, accents.substr(0, 2 * GS::kUsernameMaxChars)},
+      {"Old Hand", "Old Hand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.substr(0, 20));
+    store().SetString("username", c.stored);
+    ASSERT_TRUE(store().Save());
+    NewProcess();
+    eng::log::take_captured();
+    GS* gs = Boot();
+    EXPECT_EQ(gs->myProfile.myInfo->username, c.loaded);
+    EXPECT_EQ(LoggedLine("Stored \"username\"").empty(), c.stored == c.loaded);
+    gs->SaveData();
+    NewProcess();
+    EXPECT_EQ(store().GetString("username"), c.loaded);
+  }
+}
+
 TEST_F(PersistenceTest, ToggleIsNotStoredBeforeASavePoint) {
   store().SetInt("sound", 1);
   ASSERT_TRUE(store().Save());
@@ -183,6 +253,57 @@ TEST_F(PersistenceTest, LegacyProfileBecomesFourKeys) {
   gs->SaveData();
   EXPECT_EQ(Keys().size(), 12u);
   EXPECT_EQ(store().GetString("profileUrl"), gs->tempProfilePath);
+}
+
+// The conversion reaches the disk as one replace: a write that fails at any
+// step leaves the old store whole (the earlier release saved an empty store
+// in between, so a crash there lost the profile).
+TEST_F(PersistenceTest, LegacyConversionIsOneReplaceOnDisk) {
+  const std::string legacy =
+      R"({"myInfo":{"username":"Old Hand","profileUrl":"/old/pic.png","chip":250000,"highestChip":400000}})";
+  struct Case {
+    const char* what;
+    std::optional<eng::WriteStep> failing;
+    int nth;  // the failing step's occurrence: 2 fails only a second write, as a kill between two would
+  };
+  const Case cases[] = {{"no fault", std::nullopt, 0},
+                        {"creating the temporary file", eng::WriteStep::Create, 1},
+                        {"writing it (disk full)", eng::WriteStep::Write, 1},
+                        {"flushing it", eng::WriteStep::Sync, 1},
+                        {"renaming it over", eng::WriteStep::Rename, 1},
+                        {"a second write (disk full)", eng::WriteStep::Write, 2},
+                        {"a second rename", eng::WriteStep::Rename, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store().DeleteAll();
+    store().SetString("myProfile", legacy);
+    store().SetString("Quest", "[]");
+    ASSERT_TRUE(store().Save());
+    const std::string before = ReadBytes(store_path_);
+    NewProcess();
+    int replaces = 0, seen = 0;
+    bool failed = false;
+    eng::set_write_fault([&](eng::WriteStep step, const std::string& target) {
+      if (target != store_path_) return 0;
+      if (step == c.failing && ++seen == c.nth) return failed = true, ENOSPC;
+      if (step == eng::WriteStep::Rename) ++replaces;
+      return 0;
+    });
+    GS* gs = Boot();
+    eng::set_write_fault(nullptr);
+    // In memory the conversion is done either way.
+    EXPECT_EQ(Keys(), (std::set<std::string>{"username", "chip", "highestChip", "profileUrl"}));
+    EXPECT_EQ(gs->myProfile.myInfo->username, "Old Hand");
+    if (failed) {
+      EXPECT_EQ(replaces, 0);
+      EXPECT_EQ(ReadBytes(store_path_), before) << "the old profile must stay on disk";
+    } else {
+      EXPECT_EQ(replaces, 1);
+      NewProcess();
+      EXPECT_EQ(Keys(), (std::set<std::string>{"username", "chip", "highestChip", "profileUrl"}));
+    }
+    NewProcess();
+  }
 }
 
 TEST_F(PersistenceTest, LegacyProfileThatIsNotJsonIsLeftAlone) {
@@ -254,6 +375,35 @@ TEST_F(PersistenceTest, UndecodablePictureIsKeptAside) {
                           [](const std::string& l) { return l.find(".bad-2") != std::string::npos; }));
 }
 
+// A pipe at the picture's name must not hang the start: it is moved aside like
+// any picture that cannot be read, and the default takes its place.
+TEST_F(PersistenceTest, PictureThatIsAPipeIsMovedAside) {
+  const std::string path = eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png");
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+  GS* gs = Boot();
+  EXPECT_TRUE(std::filesystem::is_fifo(path + ".bad-1"));
+  EXPECT_TRUE(eng::png::read_file(path).has_value());
+  ASSERT_TRUE(gs->profilePic && gs->profilePic->bitmap);
+  EXPECT_EQ(gs->profilePic->bitmap->rgba, gs->defaultPic->bitmap->rgba);
+}
+
+// With every kept name taken, the undecodable picture is left where it is:
+// no kept file is written over, nor the picture itself.
+TEST_F(PersistenceTest, UndecodablePictureWithEveryKeptNameTakenIsLeftAlone) {
+  const std::string path = eng::Paths::join(eng::Paths::persistent_data(), "profilepic.png");
+  const std::string junk = "\x89PNG\r\n\x1a\n the thousandth bad picture";
+  WriteBytes(path, junk);
+  for (int n = 1; n <= 999; ++n) WriteBytes(path + ".bad-" + std::to_string(n), "kept " + std::to_string(n));
+  eng::log::take_captured();
+  GS* gs = Boot();
+  EXPECT_EQ(ReadBytes(path + ".bad-999"), "kept 999");
+  EXPECT_EQ(ReadBytes(path + ".bad-1"), "kept 1");
+  EXPECT_EQ(ReadBytes(path), junk);
+  EXPECT_FALSE(eng::file_exists(path + ".bad-1000"));
+  EXPECT_EQ(gs->profilePic, gs->defaultPic);
+  EXPECT_NE(LoggedLine("left as it is"), "");
+}
+
 // ---- Device identity ----
 
 std::string Hex(const device_identity::Digest& d) {
@@ -289,6 +439,37 @@ TEST_F(PersistenceTest, DeviceIdIsAKeyedHashOfTheMachineId) {
   EXPECT_EQ(id.find(machine), std::string::npos);
   EXPECT_NE(id, Hex(device_identity::Sha256(machine)));  // keyed: not the plain hash
   EXPECT_FALSE(eng::file_exists(eng::Paths::join(eng::Paths::persistent_data(), "device-id")));
+  // With the shipped key, the identifier earlier builds gave this machine: players keep theirs.
+  if (std::string_view(QUILLANE_DEVICE_ID_KEY) == "Quillane device identity key v1 / 7f3a9c2e") {
+    EXPECT_EQ(id, "5d49f4edb9f6dc2a6861c991b7e05d574d2ae481f0746ee757daa9b23627bf5e");
+  }
+}
+
+// What is kept in "device-id" is read with a small limit; anything that is not
+// an identifier is logged and replaced by a new one.
+TEST_F(PersistenceTest, DeviceIdFileThatHoldsNoIdentifierIsReplaced) {
+  const std::string missing = eng::Paths::join(dir_, "no-such-machine-id");
+  const std::string kept = eng::Paths::join(eng::Paths::persistent_data(), "device-id");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"50 MB of hex digits", [&] { WriteBytes(kept, std::string(50u << 20, 'a')); }, "larger than"},
+      {"200 hex digits", [&] { WriteBytes(kept, std::string(200, 'b') + "\n"); }, "holds no identifier"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(kept.c_str(), 0644), 0); }, "pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(kept);
+    c.make();
+    eng::log::take_captured();
+    const std::string id = DeviceIdentity(missing).unique_identifier();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_NE(LoggedLine(c.logged), "");
+    EXPECT_EQ(DeviceIdentity(missing).unique_identifier(), id) << "the new one is kept";
+  }
 }
 
 TEST_F(PersistenceTest, DeviceIdWithoutMachineIdIsKeptInTheDataFolder) {

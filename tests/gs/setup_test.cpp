@@ -201,7 +201,7 @@ TEST_F(SetupTest, RosterThatCannotSeatThreeRobotsEndsTheSetup) {
 
 TEST_F(SetupTest, ShippedRosterSeatsATableAtTheLargestBoot) {
   std::string text;
-  ASSERT_TRUE(eng::read_text(eng::Paths::asset("robots.json"), text));
+  ASSERT_TRUE(eng::read_file(eng::Paths::asset("robots.json"), eng::limits::kRoster, text));
   auto doc = nlohmann::json::parse(text);
   ASSERT_TRUE(doc.is_array());
   std::set<int64_t> rich;

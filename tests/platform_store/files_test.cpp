@@ -1,6 +1,7 @@
 // Folders (XDG rules, --data-dir), atomic writes, the shipped-data folder and the log.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -75,12 +76,23 @@ TEST_F(FilesTest, DataDirHoldsBothFoldersAndTheLog) {
 
   eng::log::warn("a line for the file");
   std::string text;
-  ASSERT_TRUE(eng::read_text(dir_ + "/run/cache/quillane.log", text));
+  ASSERT_TRUE(eng::read_file(dir_ + "/run/cache/quillane.log", eng::limits::kSystem, text));
   EXPECT_NE(text.find("warn: a line for the file"), std::string::npos);
 
   // A folder removed under the game's feet is made again when asked for.
   std::filesystem::remove_all(dir_ + "/run/data");
   EXPECT_TRUE(std::filesystem::is_directory(eng::Paths::persistent_data()));
+}
+
+// A pipe at the log's name must not hang the start; the log then goes to the capture alone.
+TEST_F(FilesTest, APipeAtTheLogsNameDoesNotHangTheStart) {
+  std::filesystem::create_directories(dir_ + "/run/cache");
+  ASSERT_EQ(mkfifo((dir_ + "/run/cache/quillane.log").c_str(), 0644), 0);
+  eng::Paths::use_data_dir(dir_ + "/run");
+  eng::log::take_captured();
+  eng::log::warn("still logged");
+  EXPECT_EQ(eng::log::take_captured(), (std::vector<std::string>{"warn: still logged"}));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ + "/run/cache/quillane.log"));
 }
 
 TEST_F(FilesTest, LogCapturesEveryLevelInOrder) {
@@ -97,12 +109,12 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFiles) {
   ASSERT_TRUE(eng::write_file_atomic(path, "first"));
   ASSERT_TRUE(eng::write_file_atomic(path, std::string("sec\0ond", 7)));
   std::string text;
-  ASSERT_TRUE(eng::read_text(path, text));
+  ASSERT_TRUE(eng::read_file(path, 100, text));
   EXPECT_EQ(text, std::string("sec\0ond", 7));
   EXPECT_EQ(files_starting("f.txt"), (std::vector<std::string>{"f.txt"}));  // no temporary left
 
   EXPECT_FALSE(eng::write_file_atomic(file("missing/f.txt"), "x"));
-  EXPECT_FALSE(eng::read_text(file("missing.txt"), text));
+  EXPECT_TRUE(eng::read_file(file("missing.txt"), 100, text).absent);
   EXPECT_TRUE(text.empty());
   EXPECT_FALSE(eng::file_exists(file("missing.txt")));
 }

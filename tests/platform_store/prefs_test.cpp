@@ -118,6 +118,7 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndLogged) {
       {"array", "[1,2,3]"},
       {"a lone text", R"("chips")"},
       {"binary", std::string("\x00\xff\x13{", 4)},
+      {"past the size limit (a 2 MB name)", R"({"name":")" + std::string(2u << 20, 'n') + R"("})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +144,23 @@ TEST_F(PrefsTest, CorruptFileIsMovedAsideAndLogged) {
     EXPECT_EQ(reread(), R"({"chips":1})");
     std::filesystem::remove(file(aside[0]));
   }
+}
+
+// A store grown past what a start reads is not saved: the file keeps the last
+// store the next start can load.
+TEST_F(PrefsTest, StorePastTheSizeLimitIsNotSaved) {
+  const std::string path = file("prefs.json");
+  PreferenceStore s;
+  s.load_file(path);
+  s.SetString("name", "Ann");
+  ASSERT_TRUE(s.Save());
+  s.SetString("name", std::string(eng::limits::kStore, 'n'));
+  eng::log::take_captured();
+  EXPECT_FALSE(s.Save());
+  EXPECT_EQ(reread(), R"({"name":"Ann"})");
+  auto lines = eng::log::take_captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("has grown to") != std::string::npos; }));
 }
 
 TEST_F(PrefsTest, KeysOfAnotherTypeAreSkippedAndTheOriginalKeptOnce) {

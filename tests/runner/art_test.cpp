@@ -29,7 +29,7 @@ TEST(HeadlessArt, EveryFolderHasItsNames) {
       EXPECT_EQ(s->bitmap->rgba.size(), size_t(s->bitmap->width * s->bitmap->height * 4));
     }
   std::string roster;
-  ASSERT_TRUE(eng::read_text(eng::Paths::asset("robots.json"), roster));
+  ASSERT_TRUE(eng::read_file(eng::Paths::asset("robots.json"), eng::limits::kRoster, roster));
   auto ids = GS::RosterIds(roster);
   ASSERT_FALSE(ids.empty());
   for (int32_t id : ids) EXPECT_TRUE(eng::Resources::find("Avatar/", "U_" + std::to_string(id))) << id;

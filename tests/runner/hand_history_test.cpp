@@ -3,6 +3,7 @@
 // digits, tables numbered per file, and a file that cannot be opened.
 #include "table/HandHistory.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/files.h"
+#include "platform/services.h"
 
 namespace {
 
@@ -113,6 +115,46 @@ TEST_F(HandHistoryTest, ReportsWithoutADealAreIgnoredAndAFileThatCannotOpenIsRef
   EXPECT_TRUE(Lines(file_).empty());
   EXPECT_FALSE(HandHistory::Open("/nonexistent-folder/x/history.jsonl"));
   EXPECT_EQ(HandHistory::Inst, nullptr);
+}
+
+// A line the disk refuses is cut back, logged, told once in a toast, and
+// nothing more is written; a later run on a file whose last line was cut off
+// starts on a line of its own.
+TEST_F(HandHistoryTest, AFailedLineStopsTheHistoryAndALaterRunStartsOnANewLine) {
+  struct Toasts : eng::Toasts {
+    std::vector<std::string> shown;
+    void show(const std::string& text, int) override { shown.push_back(text); }
+  };
+  auto toasts = std::make_shared<Toasts>();
+  eng::ServiceSet set;
+  set.toasts = toasts;
+  eng::Services::install(set);
+  PlayRound(1, "A");
+  eng::set_write_fault([](eng::WriteStep s, const std::string&) { return s == eng::WriteStep::Write ? ENOSPC : 0; });
+  eng::log::take_captured();
+  PlayRound(2, "B");
+  eng::set_write_fault(nullptr);
+  PlayRound(3, "C");  // not written: the history stopped
+  EXPECT_NE(HandHistory::WriteError().find("No space left on device"), std::string::npos)
+      << HandHistory::WriteError();
+  EXPECT_EQ(toasts->shown, (std::vector<std::string>{"Could not write the hand history. It is no longer recorded."}));
+  auto logged = eng::log::take_captured();
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                          [](const std::string& l) { return l.find("cannot write the hand history") != std::string::npos; }));
+  HandHistory::Close();
+  ASSERT_EQ(Lines(file_).size(), 1u);
+
+  // A full disk of an older build left a torn line: the next run's lines stay whole.
+  std::ofstream(file_, std::ios::app) << R"({"type":"round","table":2,"rou)";
+  ASSERT_TRUE(HandHistory::Open(file_.string()));
+  EXPECT_EQ(HandHistory::WriteError(), "");
+  PlayRound(1, "D");
+  HandHistory::Close();
+  auto lines = Lines(file_);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], R"({"type":"round","table":2,"rou)");
+  EXPECT_TRUE(nlohmann::json::parse(lines[2], nullptr, false).is_object()) << lines[2];
+  eng::Services::install({});
 }
 
 }  // namespace

@@ -107,6 +107,25 @@ TEST_F(ScriptTest, LinesThatCannotBeUnderstoodStopWithCode2NamingTheLine) {
   }
 }
 
+// A hostile line is echoed cut to a few hundred bytes, its control bytes
+// escaped, so the message cannot flood or steer the terminal.
+TEST_F(ScriptTest, MessagesEchoAHostileLineCutAndEscaped) {
+  const std::string hostile = "tap \x1b[2J" + std::string(100000, 'x') + "\n";
+  auto r = h_->run_script(hostile);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_LT(r.message.size(), 1000u);
+  EXPECT_EQ(r.message.find('\x1b'), std::string::npos) << r.message.substr(0, 80);
+  EXPECT_NE(r.message.find("tap \\x1b[2Jxxx"), std::string::npos) << r.message.substr(0, 80);
+  EXPECT_NE(r.message.find("more bytes)"), std::string::npos);
+}
+
+// Editors that start a UTF-8 file with a byte-order mark: the first line still counts.
+TEST_F(ScriptTest, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+  auto r = h_->run_script("\xEF\xBB\xBFtap Panel/Ok\ntap Panel/Ok\n");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(clicks_, 2);
+}
+
 TEST_F(ScriptTest, ExpectFailuresStopWithCode1AndSayWhatWasFound) {
   auto r = h_->run_script("expect-text Panel/Title Round 1\nexpect-text Panel/Title Round 2\ntap Panel/Ok\n");
   EXPECT_EQ(r.code, 1);

@@ -2,6 +2,7 @@
 // history: every round deals 52 distinct cards, plays them all legally in 13
 // tricks to the right winners, scores by the point rule, and every table's
 // chips are accounted for.
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "headless/simulator.h"
+#include "platform/files.h"
 #include "lobby/AutoStake.h"
 #include "scoring/score_rules.h"
 
@@ -252,6 +254,29 @@ TEST(Simulator, ASeedReplaysTheSameTables) {
   auto a = RunAndCheck(c, 1);
   auto b = RunAndCheck(c, 1);
   EXPECT_EQ(a, b);
+}
+
+// A disk that fills during the run: the table whose line is refused ends
+// the run with the reason, the history keeps only whole lines, and the
+// command line's exit code is 3.
+TEST(Simulator, AHistoryLineTheDiskRefusesEndsTheRun) {
+  TempDir dir("sim-full");
+  eng::SimConfig c;
+  c.tables = 4;
+  c.seed = 7;
+  c.rounds = 1;
+  c.history = (dir.path / "h.jsonl").string();
+  int lines = 0;
+  eng::set_write_fault([&](eng::WriteStep step, const std::string& target) {
+    return step == eng::WriteStep::Write && target == c.history && ++lines > 3 ? ENOSPC : 0;
+  });
+  const eng::SimStats s = eng::Simulate(c);
+  eng::set_write_fault(nullptr);
+  EXPECT_TRUE(s.cannot_run);
+  EXPECT_EQ(s.tables, 1);
+  EXPECT_NE(s.error.find("table 2: cannot write the hand history"), std::string::npos) << s.error;
+  EXPECT_NE(s.error.find("No space left on device"), std::string::npos) << s.error;
+  EXPECT_EQ(ReadLines(c.history).size(), 3u);  // each one parses whole
 }
 
 }  // namespace
