@@ -7,6 +7,7 @@
 
 #include "lobby/AlertUI.h"
 #include "platform/behaviour.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 
 namespace kit {
@@ -93,6 +94,23 @@ eng::Button* LabelButton(Node* parent, std::string_view name, Vec3 pos, Vec2 siz
   auto* b = n->add<eng::Button>();
   b->on_click = std::move(on_click);
   return b;
+}
+
+void OffLook::Update() {
+  Node* n = node();
+  // A switch happens in game code, after which the engine runs another
+  // frame: nothing to do before then.
+  eng::scheduler().wake_at_frame(eng::Engine::get().clock().frame() + 3600);
+  const eng::Button* b = n->get<eng::Button>();
+  const int on = !b || b->interactable ? 1 : 0;
+  if (on == shown_) return;
+  shown_ = on;
+  if (auto* img = n->get<eng::ImageView>()) img->tint = on ? eng::Color::white() : eng::Color{0.46f, 0.48f, 0.54f, 0.8f};
+  if (auto* t = n->get<eng::Text>()) t->color = on ? eng::Color::white() : eng::Color{0.62f, 0.64f, 0.68f, 1};
+}
+
+void DimWhenOff(eng::Button* button) {
+  if (button && !button->node()->get<OffLook>()) button->node()->add<OffLook>();
 }
 
 SliderParts MakeSlider(Node* parent, std::string_view name, Vec3 pos, Vec2 size, float min, float max,

@@ -49,6 +49,17 @@ eng::Text* AddLabel(Node* n, const std::string& text, float font, eng::Color col
 eng::Button* LabelButton(Node* parent, std::string_view name, Vec3 pos, Vec2 size, const char* sprite,
                          const std::string& label, float font, std::function<void()> on_click);
 
+// A button that looks off while it cannot be pressed: its picture and its
+// label are dimmed while its Button is not interactable, whoever switched it.
+class OffLook : public eng::Behaviour {
+ public:
+  void Update() override;
+
+ private:
+  int shown_ = -1;  // the look drawn: 1 on, 0 off, -1 none yet
+};
+void DimWhenOff(eng::Button* button);
+
 // A horizontal slider: Track (raycast; a press or a drag sets the value from
 // the pointer's x) with its Groove picture, Fill (the track's filled part, fill amount follows the
 // value), Handle (follows the value). Arrow keys and the mouse wheel reach it

@@ -1,0 +1,153 @@
+// The table's own cues, read from its state each frame; see PlayCues.h.
+#include "table/PlayCues.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "platform/engine.h"
+#include "table/CardCell.h"
+#include "table/DistributUI.h"
+#include "table/PlayUI.h"
+
+PlayCues* PlayCues::Inst = nullptr;
+
+namespace {
+
+constexpr double kDotStep = 0.18;    // seconds the turning dot rests on each place
+constexpr uint64_t kDotFrames = 6;   // frames between looks while a robot thinks
+constexpr uint64_t kCalmFrames = 3600;  // nothing moves: the next change wakes the table anyway
+const eng::Color kDotOn = eng::Color::rgba8(255, 214, 92);
+const eng::Color kDotOff{1, 1, 1, 0.28f};
+
+void SetActive(eng::Node* n, bool on) {
+  if (n && n->active_self() != on) n->set_active(on);
+}
+
+// The robot in seat s is thinking over its bid or its card: its turn shows,
+// and neither its bid nor its card of this trick is out yet.
+bool Thinking(int s, const DistributUI& d, const PlayUI& ui) {
+  if (!d.glowimages[s] || !d.glowimages[s]->node()->active_self()) return false;
+  if (d.isDistribution)  // bidding: robots never bid 0, so 0 is "not yet"
+    return ui.PlayersData.size() == 4 && ui.PlayersData[s]->handDetail.Bid == 0;
+  if (d.FourDeckCardList.size() >= 4) return false;
+  for (const CardPtr& c : d.FourDeckCardList)
+    if (c->_deckindex == s) return false;
+  return true;
+}
+
+}  // namespace
+
+eng::ImageView* CardVeil(eng::Node* card) {
+  bool face = false;
+  for (auto& c : card->components())
+    if (typeid(*c) == typeid(eng::ImageView)) {
+      if (face) return static_cast<eng::ImageView*>(c.get());
+      face = true;
+    }
+  return nullptr;
+}
+
+void PlayCues::Awake() {
+  Inst = this;
+}
+
+void PlayCues::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void PlayCues::Update() {
+  DistributUI* d = DistributUI::Inst;
+  PlayUI* ui = PlayUI::Inst;
+  eng::Engine& eng = eng::Engine::get();
+  if (!d || !ui) {
+    eng::scheduler().wake_at_frame(eng.clock().frame() + kCalmFrames);
+    return;
+  }
+  SetActive(turnCue, ui->isMyTurn);
+  UpdateHand();
+  UpdateLastTrick();
+  bool anyThinking = false;
+  for (int s = 1; s < 4; ++s) {
+    const bool on = Thinking(s, *d, *ui);
+    SetActive(thinking[s], on);
+    anyThinking |= on;
+  }
+  if (anyThinking) UpdateThinking(eng.now());
+  eng::scheduler().wake_at_frame(eng.clock().frame() + (anyThinking ? kDotFrames : kCalmFrames));
+}
+
+void PlayCues::UpdateHand() {
+  DistributUI* d = DistributUI::Inst;
+  eng::Node* hand = d->UserCardParent;
+  if (!hand) return;
+  for (size_t i = 0; i < hand->child_count(); ++i) {
+    eng::Node* card = hand->child(i);
+    CardCell* cell = card->get<CardCell>();
+    eng::ImageView* veil = cell ? CardVeil(card) : nullptr;
+    if (!veil) continue;
+    // Face down (the deal) nothing shows; then the shade for a card that may
+    // not be played, the lighter wash for the raised one.
+    const bool up = cell->card_Img && cell->card_Img->sprite == cell->_card->card_sprite && cell->_card->card_sprite;
+    eng::SpritePtr look;
+    if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
+    else if (up && cell->isCardUp) look = raised;
+    if (veil->sprite != look) veil->sprite = look;
+  }
+}
+
+void PlayCues::UpdateThinking(double now) {
+  const int at = static_cast<int>(std::fmod(now / kDotStep, 3.0));
+  for (int s = 1; s < 4; ++s)
+    for (int k = 0; k < 3; ++k)
+      if (eng::ImageView* dot = dots[s][k]) dot->tint = k == at ? kDotOn : kDotOff;
+}
+
+void PlayCues::UpdateLastTrick() {
+  DistributUI* d = DistributUI::Inst;
+  if (d->isDistribution) {  // a new deal: the last round's trick is gone
+    current_.clear();
+    last_.clear();
+  }
+  const CardList& trick = d->FourDeckCardList;
+  if (trick.size() == 4 && current_.size() != 4) {
+    current_.clear();
+    for (const CardPtr& c : trick) current_.push_back({c->card_sprite, c->_deckindex, c->isHigh});
+  } else if (trick.empty() && current_.size() == 4) {
+    last_ = std::move(current_);  // collected
+    current_.clear();
+  }
+  SetActive(lastPile, HasLastTrick());
+  SetActive(lastView, held_ && HasLastTrick());
+}
+
+void PlayCues::ShowLastTrick(bool on) {
+  held_ = on && HasLastTrick();
+  if (held_) {
+    PlayUI* ui = PlayUI::Inst;
+    for (size_t k = 0; k < 4; ++k) {
+      const Played& p = last_[k];
+      if (lastCards[k]) lastCards[k]->sprite = p.face;
+      if (lastNames[k]) {
+        const int s = p.seat >= 0 && p.seat < 4 ? p.seat : 0;
+        lastNames[k]->text = ui && ui->player_name[s] ? ui->player_name[s]->text : "";
+      }
+      SetActive(lastWinner[k], p.high);
+    }
+  }
+  SetActive(lastView, held_);
+}
+
+bool LastTrickPile::OnPointerDown(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(true);
+  return true;
+}
+
+bool LastTrickPile::OnPointerClick(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(false);
+  return true;
+}
+
+bool LastTrickPile::OnEndDrag(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(false);
+  return true;
+}
