@@ -105,8 +105,8 @@ void OffLook::Update() {
   const int on = !b || b->interactable ? 1 : 0;
   if (on == shown_) return;
   shown_ = on;
-  if (auto* img = n->get<eng::ImageView>()) img->tint = on ? eng::Color::white() : eng::Color{0.46f, 0.48f, 0.54f, 0.8f};
-  if (auto* t = n->get<eng::Text>()) t->color = on ? eng::Color::white() : eng::Color{0.62f, 0.64f, 0.68f, 1};
+  if (auto* img = n->get<eng::ImageView>()) img->tint = on ? eng::Color::white() : eng::Color{0.55f, 0.57f, 0.62f, 0.45f};
+  if (auto* t = n->get<eng::Text>()) t->color = on ? eng::Color::white() : eng::Color{0.70f, 0.72f, 0.76f, 0.6f};
 }
 
 void DimWhenOff(eng::Button* button) {

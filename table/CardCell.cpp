@@ -73,9 +73,10 @@ void CardCell::OncardTap(const std::string& nm) {
   }
 }
 
-bool CardCell::OnPointerEnter(const eng::PointerEvent&) {
+bool CardCell::OnPointerEnter(const eng::PointerEvent& e) {
   // Every click here begins with a press that entered this card, so the flag
   // always tells what the click's own press did.
+  entered_at_ = e.position;  // for a swipe from here: where the finger took the card
   tappedByPress_ = isAbleToclick && DistributUI::Inst && !DistributUI::Inst->isDistribution && GS::Inst;
   if (tappedByPress_) GS::Inst->CardTap(_card->card_name);
   return true;
@@ -105,7 +106,7 @@ bool CardCell::OnPointerClick(const eng::PointerEvent& e) {
   return true;
 }
 
-bool CardCell::OnBeginDrag(const eng::PointerEvent& e) {
+bool CardCell::OnBeginDrag(const eng::PointerEvent&) {
   // Only a card of the hand once the deal is over; the trick's and the deal's stay put.
   DistributUI* d = DistributUI::Inst;
   if (!isAbleToclick || !d || d->isDistribution || node()->parent() != d->UserCardParent) return true;
@@ -116,7 +117,8 @@ bool CardCell::OnBeginDrag(const eng::PointerEvent& e) {
   sibling_ = n->sibling_index();
   n->set_as_last_sibling();
   // The hand sits at the canvas origin unscaled: local units are canvas units.
-  grab_ = {n->local_position.x - e.position.x, n->local_position.y - e.position.y};
+  // Held where the finger pressed it, not where the swipe was first noticed.
+  grab_ = {n->local_position.x - entered_at_.x, n->local_position.y - entered_at_.y};
   return true;
 }
 

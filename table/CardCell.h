@@ -54,7 +54,7 @@ class CardCell : public eng::Behaviour {
   bool OnPointerClick(const eng::PointerEvent& e) override;
   // A swiped card of the hand follows the pointer until it is released; if
   // the release does not play it, it goes back to its place.
-  bool OnBeginDrag(const eng::PointerEvent& e) override;
+  bool OnBeginDrag(const eng::PointerEvent&) override;
   bool OnDrag(const eng::PointerEvent& e) override;
   bool OnEndDrag(const eng::PointerEvent& e) override;
 
@@ -79,6 +79,7 @@ class CardCell : public eng::Behaviour {
   // over its neighbours, and comes back to rest_x and its sibling place.
   bool following_ = false;
   eng::Vec2 grab_{};
+  eng::Vec2 entered_at_{};
   float rest_x_ = 0;
   int sibling_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "bidding/BidSelectUI.h"
 #include "platform/engine.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
@@ -23,16 +24,18 @@ void SetActive(eng::Node* n, bool on) {
   if (n && n->active_self() != on) n->set_active(on);
 }
 
-// The robot in seat s is thinking over its bid or its card: its turn shows,
-// and neither its bid nor its card of this trick is out yet.
+// The robot in seat s is thinking over its bid or its card: its turn shows
+// and it is the seat whose bid or card comes next (the glow of the last
+// seat to act stays a moment when the user's turn follows).
 bool Thinking(int s, const DistributUI& d, const PlayUI& ui) {
   if (!d.glowimages[s] || !d.glowimages[s]->node()->active_self()) return false;
-  if (d.isDistribution)  // bidding: robots never bid 0, so 0 is "not yet"
-    return ui.PlayersData.size() == 4 && ui.PlayersData[s]->handDetail.Bid == 0;
-  if (d.FourDeckCardList.size() >= 4) return false;
-  for (const CardPtr& c : d.FourDeckCardList)
-    if (c->_deckindex == s) return false;
-  return true;
+  if (d.isDistribution) {  // bidding: robots never bid 0, so 0 is "not yet"
+    const BidSelectUI* b = BidSelectUI::Inst;
+    return b && ui.PlayersData.size() == 4 && ui.PlayersData[s]->handDetail.Bid == 0 &&
+           (d.First_Turn + b->BidSelectProcedureCount) % 4 == s;
+  }
+  const size_t played = d.FourDeckCardList.size();
+  return played < 4 && (d.First_Turn + static_cast<int>(played)) % 4 == s;
 }
 
 }  // namespace
@@ -85,12 +88,12 @@ void PlayCues::UpdateHand() {
     CardCell* cell = card->get<CardCell>();
     eng::ImageView* veil = cell ? CardVeil(card) : nullptr;
     if (!veil) continue;
-    // Face down (the deal) nothing shows; then the shade for a card that may
-    // not be played, the lighter wash for the raised one.
+    // Face down (the deal) nothing shows; then the lighter wash for the
+    // raised card (its tint is the raise's), the shade for one that may not be played.
     const bool up = cell->card_Img && cell->card_Img->sprite == cell->_card->card_sprite && cell->_card->card_sprite;
     eng::SpritePtr look;
-    if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
-    else if (up && cell->isCardUp) look = raised;
+    if (up && cell->isCardUp) look = raised;
+    else if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
     if (veil->sprite != look) veil->sprite = look;
   }
 }
@@ -130,6 +133,7 @@ void PlayCues::ShowLastTrick(bool on) {
       if (lastNames[k]) {
         const int s = p.seat >= 0 && p.seat < 4 ? p.seat : 0;
         lastNames[k]->text = ui && ui->player_name[s] ? ui->player_name[s]->text : "";
+        lastNames[k]->color = p.high ? kDotOn : eng::Color::white();  // the winner's in gold
       }
       SetActive(lastWinner[k], p.high);
     }

@@ -268,7 +268,7 @@ void BuildPlayScene(Node* scene_root) {
   kit::Label(pile, "Text", {0, -62, 0}, {120, 24}, "Last trick", 18, eng::Color::white(), true);
   pile->set_active(false);
   cues->lastPile = pile;
-  Node* lastView = kit::Picture(play, "LastTrickView", {0, 10, 0}, {600, 262}, "panel")->node();
+  Node* lastView = kit::Picture(play, "LastTrickView", {0, 10, 0}, {600, 262}, "scorePanel")->node();
   kit::Label(lastView, "Title", {0, 104, 0}, {400, 32}, "Last trick", 24, kit::kGold, true);
   for (int k = 0; k < 4; ++k) {
     const float x = -195.f + 130 * k;
