@@ -94,18 +94,20 @@ TEST_F(TablePolish, TheLayoutIsClearOfTheEdgesAndOfItselfAtEverySeat) {
   Shots("deal-first-cards");
   (void)play;
 
-  // Every seat's dealer chip inside the window and off the other panels.
+  // Every seat's dealer chip inside the window and off the other panels
+  // (all four shown at once for the pictures).
+  std::array<eng::Vec3, 4> was{};
   for (int s = 0; s < 4; ++s) {
     Node* chip = Find("Play/Seat" + std::to_string(s) + "/Dealer");
-    Node* old = chip;
-    const eng::Vec3 was = chip->local_scale;
+    was[s] = chip->local_scale;
     chip->local_scale = {1, 1, 1};
     const Rect r = Bounds(chip);
     EXPECT_TRUE(r.l >= -640 + 4 && r.r <= 640 - 4 && r.t <= 360 - 4) << "seat " << s;
     for (int o = 0; o < 4; ++o)
       if (o != s) EXPECT_FALSE(r.Overlaps(Bounds(Find("Play/Seat" + std::to_string(o) + "/Bg")))) << s << " on " << o;
-    old->local_scale = was;
   }
+  Shots("dealer-chips");
+  for (int s = 0; s < 4; ++s) Find("Play/Seat" + std::to_string(s) + "/Dealer")->local_scale = was[s];
   // The top seat's trick card clear of the pot, at both places of the top panel.
   const Rect pot = Bounds(Find("Play/Pot"));
   const eng::Vec3 top = DistributUI::Inst->deckCardRef[2];
