@@ -159,6 +159,8 @@ eng::Step DistributUI::StartCardDistribution() {
     ui->SetTableInfo(boot);
 
     co_await eng::wait(1.0);
+    // The count (0.5 s late, 1 s long) would run on under the final figure.
+    if (ui->TableBootvalue) eng::TweenService::Stop(ui->TableBootvalue->node());
     ui->SetTableInfo(static_cast<double>(boot) * 4);
   }
 
