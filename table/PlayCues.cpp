@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
+#include "table/PlayScene.h"
 #include "table/PlayUI.h"
 
 PlayCues* PlayCues::Inst = nullptr;
@@ -41,13 +42,11 @@ bool Thinking(int s, const DistributUI& d, const PlayUI& ui) {
 }  // namespace
 
 eng::ImageView* CardVeil(eng::Node* card) {
-  bool face = false;
-  for (auto& c : card->components())
-    if (typeid(*c) == typeid(eng::ImageView)) {
-      if (face) return static_cast<eng::ImageView*>(c.get());
-      face = true;
-    }
-  return nullptr;
+  // The view's last part, as MakeCardView adds it (looked at every frame: no search).
+  const auto& parts = card->components();
+  if (parts.size() != kCardViewParts) return nullptr;
+  eng::Component* c = parts.back().get();
+  return typeid(*c) == typeid(eng::ImageView) ? static_cast<eng::ImageView*>(c) : nullptr;
 }
 
 void PlayCues::Awake() {
@@ -80,13 +79,8 @@ void PlayCues::Update() {
 }
 
 void PlayCues::UpdateHand() {
-  DistributUI* d = DistributUI::Inst;
-  eng::Node* hand = d->UserCardParent;
-  if (!hand) return;
-  for (size_t i = 0; i < hand->child_count(); ++i) {
-    eng::Node* card = hand->child(i);
-    CardCell* cell = card->get<CardCell>();
-    eng::ImageView* veil = cell ? CardVeil(card) : nullptr;
+  for (CardCell* cell : DistributUI::Inst->UserCards) {
+    eng::ImageView* veil = CardVeil(cell->node());
     if (!veil) continue;
     // Face down (the deal) nothing shows; then the lighter wash for the
     // raised card (its tint is the raise's), the shade for one that may not be played.

@@ -92,7 +92,7 @@ thread_local std::vector<std::unique_ptr<Node>> t_kept_card_views;
 void KeepCardView(std::unique_ptr<Node> view) {
   // Only a view as MakeCardView left it: no children, just its six parts
   // (destruction ended them all; a part added since would be a seventh).
-  if (t_kept_card_views.size() < kKeptCardViews && view->child_count() == 0 && view->components().size() == 6)
+  if (t_kept_card_views.size() < kKeptCardViews && view->child_count() == 0 && view->components().size() == kCardViewParts)
     t_kept_card_views.push_back(std::move(view));
 }
 
@@ -294,10 +294,10 @@ void BuildPlayScene(Node* scene_root) {
                                 value == 0 ? "Nil" : std::to_string(value), 30, [value] {
                                   if (BidSelectUI::Inst) BidSelectUI::Inst->onBidSelectionClick(value);
                                 });
-    kit::DimWhenOff(b);  // Bid13 without the ace of spades
     bid->bidButtons.push_back(b);
     bid->bidValues.push_back(value);
   }
+  kit::DimWhenOff(bidPanel, bid->bidButtons);  // Bid13 without the ace of spades
   bidPanel->set_active(false);  // on while the layer shows
   bid->Bid_Selection = bidPanel;
   bid->BidLabel = bubbles;
@@ -341,7 +341,7 @@ void BuildPlayScene(Node* scene_root) {
   eng::Button* closeBtn = kit::LabelButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
   });
-  kit::DimWhenOff(closeBtn);  // after a round the card's only way on is its tap
+  kit::DimWhenOff(canvas, {closeBtn});  // after a round the card's only way on is its tap
   // Escape closes the card: the close button when it was opened to look at,
   // else (after a round) its tap, the only way on.
   canvas->add<kit::KeyFocus>()->back = [close = eng::Weak<Node>(closeBtn->node()), cont = eng::Weak<Node>(cont)] {

@@ -72,7 +72,8 @@
 // Fills a scene root with the play screen and its controllers.
 void BuildPlayScene(eng::Node* scene_root);
 // `CardPrefeb`: a card view (ImageView showing the back, Animator, Button,
-// SoundPlayer, CardCell) under parent; returns its node.
+// SoundPlayer, CardCell, and the ImageView of CardVeil) under parent; returns its node.
+inline constexpr size_t kCardViewParts = 6;
 eng::Node* MakeCardView(eng::Node* parent);
 // Views freed at the end of a frame are kept for the next MakeCardView (a
 // table makes hundreds); this frees the kept ones, so the next views are new.

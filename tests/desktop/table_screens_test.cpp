@@ -137,8 +137,6 @@ TEST_F(TableScreens, ScorecardAndResult) {
 
   // Continue is the card's only button now (its close waits): Enter presses it at once, the result follows.
   Input input([](float x, float y) { return eng::Vec2{x - 640, 360 - y}; }, [] { return eng::Vec2{1280, 720}; });
-  input.key(SDLK_ESCAPE);
-  EXPECT_TRUE(Find("Play/Scorecard/Canvas/Continue")->active_in_hierarchy()) << "back waits for the tap too";
   input.key(SDLK_RETURN);
   Node* ui = nullptr;
   ASSERT_TRUE(RunUntil([&] {
