@@ -137,6 +137,7 @@ bool CardCell::OnEndDrag(const eng::PointerEvent&) {
   if (followed && isAbleToclick) {
     eng::Node* n = node();
     n->set_sibling_index(sibling_);
+    onCompleteCardAnim();  // the tint of its state, should the swipe have cut a raise or a lowering short
     eng::TweenArgs back;
     back.position = eng::Vec3{rest_x_, cardinitY + (isCardUp ? cardUpFactor : 0.f), 0};
     back.islocal = true;
