@@ -25,6 +25,12 @@ void SetActive(eng::Node* n, bool on) {
   if (n && n->active_self() != on) n->set_active(on);
 }
 
+// Seat s plays the trick's next card (the leader is First_Turn).
+bool PlaysNext(int s, const DistributUI& d) {
+  const size_t played = d.FourDeckCardList.size();
+  return played < 4 && (d.First_Turn + static_cast<int>(played)) % 4 == s;
+}
+
 // The robot in seat s is thinking over its bid or its card: its turn shows
 // and it is the seat whose bid or card comes next (the glow of the last
 // seat to act stays a moment when the user's turn follows).
@@ -35,9 +41,17 @@ bool Thinking(int s, const DistributUI& d, const PlayUI& ui) {
     return b && ui.PlayersData.size() == 4 && ui.PlayersData[s]->handDetail.Bid == 0 &&
            (d.First_Turn + b->BidSelectProcedureCount) % 4 == s;
   }
-  const size_t played = d.FourDeckCardList.size();
-  return played < 4 && (d.First_Turn + static_cast<int>(played)) % 4 == s;
+  return PlaysNext(s, d);
 }
+
+// The user must act: bid (the bid comes round to seat 0) or play a card.
+bool UsersTurn(const DistributUI& d, const PlayUI& ui) {
+  if (ui.isMyTurn) return true;
+  const BidSelectUI* b = BidSelectUI::Inst;
+  return d.isDistribution && b && d.glowimages[0] && d.glowimages[0]->node()->active_self() &&
+         (d.First_Turn + b->BidSelectProcedureCount) % 4 == 0;
+}
+
 
 }  // namespace
 
@@ -65,7 +79,7 @@ void PlayCues::Update() {
     eng::scheduler().wake_at_frame(eng.clock().frame() + kCalmFrames);
     return;
   }
-  SetActive(turnCue, ui->isMyTurn);
+  SetActive(turnCue, UsersTurn(*d, *ui));
   UpdateHand();
   UpdateLastTrick();
   bool anyThinking = false;

@@ -2,8 +2,8 @@
 // table's state every frame and never changing it (no draw from the random
 // source, no timed step):
 //
-// - "Your turn" over the user's panel while the user must play a card,
-//   gone once the card is played. It stands still: while the table waits,
+// - "Your turn" over the user's panel while the user must bid or play a
+//   card, gone once the bid or the card is made. It stands still: while the table waits,
 //   only the felt's blink changes, and the window puts back frames it drew.
 // - A turning dot under a robot's panel while it thinks over its bid or
 //   its card.

@@ -20,7 +20,7 @@
 //       Pic Name Chips                 `player_profile`, `player_name`, `player_chip`
 //       Bid                            `player_bid`, "made/bid"
 //       Dealer                         `DealerTag` (scale 1 = dealer)
-//       TurnCue/Text                   Seat0 only: "Your turn", active while the user must play
+//       TurnCue/Text                   Seat0 only: "Your turn", active while the user must bid or play
 //       Thinking/Dot0 .. Dot2          Seats 1..3: the turning dot, active while the robot thinks
 //     Tricks                           `DeckcardParent`: the trick's card views, named by code
 //     Hand                             `UserCardParent`: the user's card views in slot order,

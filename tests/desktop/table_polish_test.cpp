@@ -131,6 +131,7 @@ TEST_F(TablePolish, TheLayoutIsClearOfTheEdgesAndOfItselfAtEverySeat) {
 TEST_F(TablePolish, TurnCuesHandLooksAndTheLastTrick) {
   OpenTable(5);
   ASSERT_TRUE(RunUntil([&] { return BidOpen(); }, 40));
+  EXPECT_TRUE(Active("Play/Seat0/TurnCue")) << "the user's bid";
   Shots("bid-panel");
   // A bid that needs the ace of spades looks off when it cannot be pressed.
   const bool ace = PlayUI::Inst->PlayersData[0]->playerHaveK_1;
@@ -226,7 +227,10 @@ TEST_F(TablePolish, TurnCuesHandLooksAndTheLastTrick) {
   Shots("last-trick");
   EXPECT_EQ(PlayUI::Inst->isMyTurn, myTurn);
   EXPECT_EQ(DistributUI::Inst->FourDeckCardList.size(), inTrick);
-  input.key_up(SDLK_l);
+  SDL_Event release{};
+  release.type = SDL_KEYUP;
+  release.key.keysym.sym = SDLK_l;
+  input.handle(release);
   h->advance_frames(1);
   EXPECT_FALSE(Active("Play/LastTrickView"));
   eng::Engine::get().press(Find("Play/LastTrick"));
@@ -237,9 +241,10 @@ TEST_F(TablePolish, TurnCuesHandLooksAndTheLastTrick) {
   EXPECT_FALSE(Active("Play/LastTrickView")) << "let go";
 }
 
-TEST_F(TablePolish, TheTurningDotShowsOnlyTheRobotWhoseBidOrCardComesNext) {
+TEST_F(TablePolish, TheCuesShowOnlyTheSeatWhoseBidOrCardComesNext) {
   OpenTable(1);
-  int thinking = -1, checked = 0;
+  int thinking = -1, checked = 0, users = 0;
+  bool cue = false;
   size_t trick = 0;
   std::array<int, 4> bids{};
   ASSERT_TRUE(RunUntil([&] {
@@ -249,6 +254,16 @@ TEST_F(TablePolish, TheTurningDotShowsOnlyTheRobotWhoseBidOrCardComesNext) {
     if (cards.size() == trick + 1 && thinking > 0) {
       EXPECT_EQ(cards.back()->_deckindex, thinking);
       ++checked;
+    }
+    // (The last card plays itself the moment the turn comes: no tab for it.)
+    if (cards.size() == trick + 1 && cards.back()->_deckindex == 0 && !DistributUI::Inst->UserCards.empty()) {
+      EXPECT_TRUE(cue) << "the user's card came with the tab up";
+      ++users;
+    }
+    if (PlayUI::Inst->PlayersData[0]->handDetail.Bid != bids[0]) {
+      EXPECT_TRUE(cue) << "the user's bid came with the tab up";
+      ++users;
+      bids[0] = PlayUI::Inst->PlayersData[0]->handDetail.Bid;
     }
     for (int s = 1; s < 4; ++s) {
       const int bid = PlayUI::Inst->PlayersData[s]->handDetail.Bid;
@@ -265,9 +280,11 @@ TEST_F(TablePolish, TheTurningDotShowsOnlyTheRobotWhoseBidOrCardComesNext) {
         EXPECT_EQ(thinking, -1) << "one at a time";
         thinking = s;
       }
-    if (thinking > 0) EXPECT_FALSE(PlayUI::Inst->isMyTurn);
+    cue = Active("Play/Seat0/TurnCue");
+    if (thinking > 0) EXPECT_FALSE(PlayUI::Inst->isMyTurn || cue);
     return Active("Play/Scorecard/Canvas/Continue");
   }, 240, true));
+  EXPECT_EQ(users, 13) << "the user's twelve cards (the last plays itself) and bid";
   EXPECT_GE(checked, 3 + 39 - 4) << "the robots' bids and nearly all their cards seen coming";
 }
 
