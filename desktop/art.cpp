@@ -386,6 +386,52 @@ void RegisterUi() {
     p.text("\xE2\x99\xA0", 66, 92, 96, false, Hex(0xEAF6EE));
     return p.take();
   });
+  // The hand's looks, laid over a card's face: a shade for a card that may
+  // not be played, a light wash and a gold rim for the raised one. These and
+  // the table's cues are drawn when first shown, their pixels let go once
+  // on screen: a table may show them late or not at all.
+  RegisterShownArt("UI/", "cardShade", [s, f] {
+    Painter p(86, 120, s, f);
+    p.round_rect(0, 0, 86, 120, 7, Solid(Color{0.05f, 0.07f, 0.10f, 0.40f}));
+    return p.take();
+  });
+  RegisterShownArt("UI/", "cardRaised", [s, f] {
+    Painter p(86, 120, s, f);
+    p.round_rect(0, 0, 86, 120, 7, Solid(Color{1, 1, 1, 0.42f}));
+    p.round_rect_stroke(1, 1, 84, 118, 6, 2.4f, Solid(Hex(0xE0B23C)));
+    return p.take();
+  });
+  RegisterShownArt("UI/", "turnCue", [s, f] {
+    Painter p(150, 32, s, f);
+    p.round_rect_shadow(3, 4, 144, 26, 13, 3, Color{0, 0, 0, 0.45f});
+    p.round_rect(2, 1, 146, 28, 14, Solid(kGoldDeep));
+    p.round_rect(3.5f, 2.5f, 143, 25, 12.5f, VerticalGradient(2, Hex(0xFBE08A), 28, Hex(0xDDA934)));
+    return p.take();
+  });
+  RegisterShownArt("UI/", "thinkLine", [s, f] {
+    Painter p(56, 16, s, f);
+    p.round_rect(0, 0, 56, 16, 8, Solid(Color{0.03f, 0.05f, 0.08f, 0.72f}));
+    p.round_rect_stroke(0.5f, 0.5f, 55, 15, 7.5f, 1, Solid(Color{kGold.r, kGold.g, kGold.b, 0.45f}));
+    return p.take();
+  });
+  RegisterShownArt("UI/", "thinkDot", [s, f] {
+    Painter p(8, 8, s, f);
+    p.circle(4, 4, 3.4f, Solid(Hex(0xFFFFFF)));
+    return p.take();
+  });
+  RegisterShownArt("UI/", "trickPile", [s, f] {
+    // Three small backs, squared up a little askew.
+    Painter p(70, 96, s, f);
+    for (int i = 0; i < 3; ++i) {
+      const float x = 4 + 3.f * i, y = 2 + 3.f * (2 - i), w = 56, h = 84;
+      p.round_rect_shadow(x, y + 1.5f, w, h, 5, 2.5f, Color{0, 0, 0, 0.35f});
+      p.round_rect(x, y, w, h, 5, Solid(Hex(0xF1EEE6)));
+      p.round_rect(x + 3, y + 3, w - 6, h - 6, 3, VerticalGradient(y, Hex(0xB01E34), y + h, Hex(0x7C0E1F)));
+      p.round_rect_stroke(x + 6, y + 6, w - 12, h - 12, 2, 0.8f, Solid(Hex(0xE6C25A, 0.9f)));
+    }
+    p.text("\xE2\x99\xA0", 4 + 6 + 28, 2 + 42, 22, false, Hex(0xF3D27A));
+    return p.take();
+  });
   Lazy("UI/", "sparkle", [s, f] {
     Painter p(32, 32, s, f);
     p.circle(16, 16, 9, RadialGradient(16, 16, 9, Color{1, 1, 1, 0.8f}, Color{1, 1, 1, 0}));

@@ -30,7 +30,7 @@ const char* ScreenKeyName(SDL_Keycode k) {
     const char* name;
   } kNames[] = {{SDLK_LEFT, kit::keys::kLeft}, {SDLK_RIGHT, kit::keys::kRight}, {SDLK_UP, kit::keys::kUp},
                 {SDLK_DOWN, kit::keys::kDown}, {SDLK_HOME, kit::keys::kHome},   {SDLK_END, kit::keys::kEnd},
-                {SDLK_s, kit::keys::kScore}};
+                {SDLK_s, kit::keys::kScore},   {SDLK_l, kit::keys::kLastTrick}};
   for (const auto& n : kNames)
     if (n.key == k) return n.name;
   if (k >= SDLK_0 && k <= SDLK_9) return kit::keys::DigitName(k - SDLK_0);
@@ -105,6 +105,8 @@ bool Input::handle(const SDL_Event& e) {
       // would press the button it just put the ring on.
       if (e.key.repeat && !Repeats(e.key.keysym.sym)) return true;
       return key(e.key.keysym.sym, (e.key.keysym.mod & KMOD_SHIFT) != 0);
+    case SDL_KEYUP:
+      return key_up(e.key.keysym.sym);
     default:
       return false;
   }
@@ -132,6 +134,14 @@ bool Input::key(SDL_Keycode k, bool shift) {
   if (!name) return false;
   screen_key(f, name);
   return true;
+}
+
+bool Input::key_up(SDL_Keycode k) {
+  const char* name = ScreenKeyName(k);
+  kit::KeyFocus& f = keys();
+  if (!name || !f.on_key_up) return false;
+  auto on_key_up = f.on_key_up;  // a copy: the handler may change the screen
+  return on_key_up(name);
 }
 
 bool Input::screen_key(kit::KeyFocus& f, const char* name) {

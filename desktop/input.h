@@ -7,8 +7,8 @@
 //   Enter / Space    press the ringed button, else the screen's own Enter,
 //                    else its default button, else a lone pressable button
 //   Escape, AC Back  the screen's back action, else the engine's back key
-//   arrows, Home, End, 0..9, S   the screen's own keys; Left / Right then
-//                    step a ringed slider
+//   arrows, Home, End, 0..9, S, L   the screen's own keys (and their
+//                    releases); Left / Right then step a ringed slider
 //   mouse wheel      moves the slider or the scrolling list under the pointer
 //
 // Synthetic mouse events that SDL makes from touches are dropped: the
@@ -36,6 +36,8 @@ class Input {
   // Handles one event; true when it was pointer or game-key input.
   bool handle(const SDL_Event& e);
   bool key(SDL_Keycode k, bool shift = false);
+  // A screen key let go (the last trick shows while L is held).
+  bool key_up(SDL_Keycode k);
 
   // The node the ring is on, if it is still on screen.
   Node* focus() const;

@@ -14,9 +14,10 @@
 //   none of these the first Enter only puts the ring on the first in order.
 // - The back key goes to back when set, else to the engine's OnBackKey
 //   chain (BackKey() below; the headless runner's "key back" too).
-// - Arrows, Home, End, digits and S go to on_key first; a focused slider
+// - Arrows, Home, End, digits, S and L go to on_key first; a focused slider
 //   then takes Left and Right (one step), and the mouse wheel moves the
-//   slider or the scrolling list under the pointer.
+//   slider or the scrolling list under the pointer. Their releases go to
+//   on_key_up.
 // The ring is drawn on the focused node, or on the default button until
 // the ring is moved.
 #pragma once
@@ -39,6 +40,8 @@ class KeyFocus final : public eng::Component {
   // Keys a screen takes for itself (a bid's digits, a card's arrows): true when handled.
   // key is one of the names in keys below.
   std::function<bool(const char* key)> on_key;
+  // The same keys let go (a view shown while a key is held): true when handled.
+  std::function<bool(const char* key)> on_key_up;
   // Where the ring is: set by Tab, by a screen's own keys (a typed bid) and
   // cleared by a press of the pointer; null: on the default button.
   eng::Weak<eng::Node> focused;
@@ -48,6 +51,7 @@ class KeyFocus final : public eng::Component {
 namespace keys {
 inline constexpr char kLeft[] = "left", kRight[] = "right", kUp[] = "up", kDown[] = "down";
 inline constexpr char kHome[] = "home", kEnd[] = "end", kEnter[] = "enter", kScore[] = "s";
+inline constexpr char kLastTrick[] = "l";
 // "digit0" .. "digit9"; -1 for any other name.
 int Digit(const char* key);
 const char* DigitName(int d);

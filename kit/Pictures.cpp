@@ -36,6 +36,12 @@ std::span<const PictureName> GamePictures() {
       {"iconSetting", {64, 64}},
       {"trump", {160, 220}},
       {"sparkle", {32, 32}},
+      {"cardShade", {86, 120}},   // over a card that may not be played
+      {"cardRaised", {86, 120}},  // over the raised card
+      {"turnCue", {150, 32}},     // "Your turn" over the user's panel
+      {"thinkLine", {56, 16}},    // under a robot's panel while it thinks
+      {"thinkDot", {8, 8}},       // tinted: the turning one bright
+      {"trickPile", {70, 96}},    // the last trick's pile
       {"gameIcon", {64, 64}},
       {"defaultPic", {64, 64}},
       // Shared by popups.

@@ -7,6 +7,7 @@
 
 #include "lobby/AlertUI.h"
 #include "platform/behaviour.h"
+#include "platform/engine.h"
 #include "platform/files.h"
 
 namespace kit {
@@ -93,6 +94,25 @@ eng::Button* LabelButton(Node* parent, std::string_view name, Vec3 pos, Vec2 siz
   auto* b = n->add<eng::Button>();
   b->on_click = std::move(on_click);
   return b;
+}
+
+void OffLook::Update() {
+  // A switch happens in game code, after which the engine runs another
+  // frame: nothing to do before then.
+  eng::scheduler().wake_at_frame(eng::Engine::get().clock().frame() + 3600);
+  for (Watched& w : buttons) {
+    const int on = w.button->interactable ? 1 : 0;
+    if (on == w.shown) continue;
+    w.shown = on;
+    if (w.picture) w.picture->tint = on ? eng::Color::white() : eng::Color{0.55f, 0.57f, 0.62f, 0.45f};
+    if (w.label) w.label->color = on ? eng::Color::white() : eng::Color{0.70f, 0.72f, 0.76f, 0.6f};
+  }
+}
+
+void DimWhenOff(Node* host, const std::vector<eng::Button*>& buttons) {
+  auto* look = host->add<OffLook>();
+  for (eng::Button* b : buttons)
+    if (b) look->buttons.push_back({b, b->node()->get<eng::ImageView>(), b->node()->get<eng::Text>()});
 }
 
 SliderParts MakeSlider(Node* parent, std::string_view name, Vec3 pos, Vec2 size, float min, float max,

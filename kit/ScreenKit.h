@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -48,6 +49,23 @@ eng::Text* AddLabel(Node* n, const std::string& text, float font, eng::Color col
 // screen's code handler with the button's code bound in.
 eng::Button* LabelButton(Node* parent, std::string_view name, Vec3 pos, Vec2 size, const char* sprite,
                          const std::string& label, float font, std::function<void()> on_click);
+
+// Buttons that look off while they cannot be pressed: a button's picture
+// and label are dimmed while it is not interactable, whoever switched it.
+// One watcher on a node above them (a panel) for all its buttons.
+class OffLook : public eng::Behaviour {
+ public:
+  void Update() override;
+  struct Watched {
+    eng::Button* button;
+    eng::ImageView* picture;
+    eng::Text* label;
+    int shown = -1;  // the look drawn: 1 on, 0 off, -1 none yet
+  };
+  std::vector<Watched> buttons;
+};
+// The buttons (under host) look off while not interactable.
+void DimWhenOff(Node* host, const std::vector<eng::Button*>& buttons);
 
 // A horizontal slider: Track (raycast; a press or a drag sets the value from
 // the pointer's x) with its Groove picture, Fill (the track's filled part, fill amount follows the

@@ -73,9 +73,10 @@ void CardCell::OncardTap(const std::string& nm) {
   }
 }
 
-bool CardCell::OnPointerEnter(const eng::PointerEvent&) {
+bool CardCell::OnPointerEnter(const eng::PointerEvent& e) {
   // Every click here begins with a press that entered this card, so the flag
   // always tells what the click's own press did.
+  entered_at_ = e.position;  // for a swipe from here: where the finger took the card
   tappedByPress_ = isAbleToclick && DistributUI::Inst && !DistributUI::Inst->isDistribution && GS::Inst;
   if (tappedByPress_) GS::Inst->CardTap(_card->card_name);
   return true;
@@ -105,9 +106,45 @@ bool CardCell::OnPointerClick(const eng::PointerEvent& e) {
   return true;
 }
 
+bool CardCell::OnBeginDrag(const eng::PointerEvent&) {
+  // Only a card of the hand once the deal is over; the trick's and the deal's stay put.
+  DistributUI* d = DistributUI::Inst;
+  if (!isAbleToclick || !d || d->isDistribution || node()->parent() != d->UserCardParent) return true;
+  eng::Node* n = node();
+  eng::TweenService::Stop(n);  // a slide or a raise under way gives way to the finger
+  following_ = true;
+  rest_x_ = n->local_position.x;
+  sibling_ = n->sibling_index();
+  n->set_as_last_sibling();
+  // The hand sits at the canvas origin unscaled: local units are canvas units.
+  // Held where the finger pressed it, not where the swipe was first noticed.
+  grab_ = {n->local_position.x - entered_at_.x, n->local_position.y - entered_at_.y};
+  return true;
+}
+
+bool CardCell::OnDrag(const eng::PointerEvent& e) {
+  if (following_) node()->local_position = {e.position.x + grab_.x, e.position.y + grab_.y, 0};
+  return true;
+}
+
 bool CardCell::OnEndDrag(const eng::PointerEvent&) {
-  if (isAbleToclick && card_Btn && card_Btn->interactable && PlayUI::Inst && PlayUI::Inst->isMyTurn)
-    ThrowCard();
+  const bool followed = following_;
+  following_ = false;
+  if (isAbleToclick && card_Btn && card_Btn->interactable && PlayUI::Inst && PlayUI::Inst->isMyTurn) {
+    ThrowCard();  // flies to the trick from where it was let go
+    return true;
+  }
+  if (followed && isAbleToclick) {
+    eng::Node* n = node();
+    n->set_sibling_index(sibling_);
+    onCompleteCardAnim();  // the tint of its state, should the swipe have cut a raise or a lowering short
+    eng::TweenArgs back;
+    back.position = eng::Vec3{rest_x_, cardinitY + (isCardUp ? cardUpFactor : 0.f), 0};
+    back.islocal = true;
+    back.time = 0.2f;
+    back.easetype = eng::Ease::easeOutCubic;
+    eng::TweenService::MoveTo(n, std::move(back));
+  }
   return true;
 }
 

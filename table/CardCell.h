@@ -52,8 +52,10 @@ class CardCell : public eng::Behaviour {
 
   bool OnPointerEnter(const eng::PointerEvent& e) override;
   bool OnPointerClick(const eng::PointerEvent& e) override;
-  bool OnBeginDrag(const eng::PointerEvent&) override { return true; }
-  bool OnDrag(const eng::PointerEvent&) override { return true; }
+  // A swiped card of the hand follows the pointer until it is released; if
+  // the release does not play it, it goes back to its place.
+  bool OnBeginDrag(const eng::PointerEvent&) override;
+  bool OnDrag(const eng::PointerEvent& e) override;
   bool OnEndDrag(const eng::PointerEvent& e) override;
 
   // Plays this view's card into the trick.
@@ -73,6 +75,13 @@ class CardCell : public eng::Behaviour {
   // The press that a click ends already raised or lowered this card on
   // entering it; the click must not undo that.
   bool tappedByPress_ = false;
+  // A swipe in progress: the card follows the pointer at this offset, drawn
+  // over its neighbours, and comes back to rest_x and its sibling place.
+  bool following_ = false;
+  eng::Vec2 grab_{};
+  eng::Vec2 entered_at_{};
+  float rest_x_ = 0;
+  int sibling_ = 0;
 };
 
 // Decoration: a large trump-suit emblem that drops onto the middle of the

@@ -40,6 +40,8 @@ const std::string& TriggerP(int s) {
 // The animator's parameters, built once: the hand is laid out again after every play.
 const std::string kRestingSlot = "R";
 const std::string kSpeed = "speed";
+// How long the hand's cards take to close up after a play.
+constexpr float kHandSlideSeconds = 0.25f;
 
 // The card containers sit at the canvas origin, unscaled and unrotated, so a
 // card's local position is its canvas position: moves are local, which spares
@@ -157,6 +159,8 @@ eng::Step DistributUI::StartCardDistribution() {
     ui->SetTableInfo(boot);
 
     co_await eng::wait(1.0);
+    // The count (0.5 s late, 1 s long) would run on under the final figure.
+    if (ui->TableBootvalue) eng::TweenService::Stop(ui->TableBootvalue->node());
     ui->SetTableInfo(static_cast<double>(boot) * 4);
   }
 
@@ -392,11 +396,23 @@ void DistributUI::SetHighCardShadow() {
 
 void DistributUI::RearrangeUserCards() {
   const int c = static_cast<int>(UserCards.size());
+  if (c == 0) return;
   const int start = (13 - c) / 2;
+  // The slots keep their numbers; an even hand is moved half a slot so that
+  // it is centred under the middle slot like an odd one.
+  const float shift = userCardRef[6].x - (userCardRef[start].x + userCardRef[start + c - 1].x) / 2;
   for (int i = 0; i < c; ++i) {
     CardCell* cell = UserCards[i];
     const int slot = start + i;
-    cell->node()->local_position = userCardRef[slot];
+    eng::Node* n = cell->node();
+    // The cards slide to their new places; a raise keeps its own height tween.
+    n->local_position.y = userCardRef[slot].y;
+    eng::TweenArgs slide;
+    slide.x = userCardRef[slot].x + shift;
+    slide.islocal = true;
+    slide.time = kHandSlideSeconds;
+    slide.easetype = eng::Ease::easeOutCubic;
+    eng::TweenService::MoveTo(n, std::move(slide));
     cell->cardinitY = userCardRef[slot].y;
     cell->_card->card_Index = slot + 1;
     cell->card_Animator->set_integer(kRestingSlot, slot + 1);

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
+#include "table/PlayCues.h"
 
 namespace {
 
@@ -52,8 +53,18 @@ class PlayKeys {
       if (eng::Node* s = score_.get(); kit::Pressable(s)) eng::Engine::get().tap(s);
       return true;
     }
+    if (Is(key, kit::keys::kLastTrick)) {
+      if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(true);
+      return true;
+    }
     if (const int d = kit::keys::Digit(key); d >= 0) return Digit(d);
     return false;
+  }
+
+  bool OnKeyUp(const char* key) {
+    if (!Is(key, kit::keys::kLastTrick)) return false;
+    if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(false);
+    return true;
   }
 
  private:
@@ -130,6 +141,7 @@ kit::KeyFocus* DeclarePlayKeys(eng::Node* play, const std::vector<eng::Node*>& c
   for (eng::Node* b : bid_buttons) focus->order.emplace_back(b);
   auto keys = std::make_shared<PlayKeys>(focus, score_button);
   focus->on_key = [keys](const char* key) { return keys->OnKey(key); };
+  focus->on_key_up = [keys](const char* key) { return keys->OnKeyUp(key); };
   return focus;
 }
 

@@ -11,6 +11,7 @@
 //                  1.2 s is 10..13, "0" is Nil (Enter presses the ringed bid)
 //   Up / Down      ring the next / previous bid on offer (Nil, 1 .. 13)
 //   S              the scorecard button
+//   L (held)       the last trick, while held
 //
 // Tab cycles the corner buttons and the bids on offer, in that order. The
 // back key is the engine's chain (PlayUI, the scorecard, the alert).

@@ -18,6 +18,7 @@
 #include "scoring/WinUI.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
+#include "table/PlayCues.h"
 #include "table/PlayKeys.h"
 #include "table/PlayUI.h"
 
@@ -32,7 +33,8 @@ constexpr Vec3 kSeatPos[4] = {{-520, -175, 0}, {520, 30, 0}, {0, 272, 0}, {-520,
 constexpr Vec3 kSeat2BannerPos{-250, 272, 0};
 constexpr Vec3 kBubblePos[4] = {{-330, -175, 0}, {520, 118, 0}, {190, 272, 0}, {-520, 118, 0}};
 constexpr Vec3 kTrickPos[4] = {{0, -95, 0}, {105, 0, 0}, {0, 95, 0}, {-105, 0, 0}};
-constexpr Vec3 kPotPos{0, 168, 0};
+// Clear of the top seat's trick card below it and of the top panel above.
+constexpr Vec3 kPotPos{0, 182, 0};
 constexpr float kHandY = -290;
 constexpr float kHandLeft = -420, kHandStep = 70;
 
@@ -88,9 +90,9 @@ constexpr size_t kKeptCardViews = 32;
 thread_local std::vector<std::unique_ptr<Node>> t_kept_card_views;
 
 void KeepCardView(std::unique_ptr<Node> view) {
-  // Only a view as MakeCardView left it: no children, just its five parts
-  // (destruction ended them all; a part added since would be a sixth).
-  if (t_kept_card_views.size() < kKeptCardViews && view->child_count() == 0 && view->components().size() == 5)
+  // Only a view as MakeCardView left it: no children, just its six parts
+  // (destruction ended them all; a part added since would be a seventh).
+  if (t_kept_card_views.size() < kKeptCardViews && view->child_count() == 0 && view->components().size() == kCardViewParts)
     t_kept_card_views.push_back(std::move(view));
 }
 
@@ -130,6 +132,7 @@ Node* MakeCardView(Node* parent) {
       c.played.clear();
     });
     n->renew(static_cast<CardCell*>(parts[4].get()), [&](CardCell& c) { c.Reset(img, anim, btn, sound); });
+    n->renew(static_cast<eng::ImageView*>(parts[5].get()), [](eng::ImageView& c) { c.sprite = nullptr; });
     return n;
   }
   Node* n = parent->create_child("Card");
@@ -142,6 +145,7 @@ Node* MakeCardView(Node* parent) {
   auto* btn = n->add<eng::Button>();
   auto* sound = n->add<eng::SoundPlayer>();
   n->add<CardCell>(img, anim, btn, sound);
+  n->add<eng::ImageView>();  // CardVeil: the hand's looks over the face, none at first
   return n;
 }
 
@@ -155,13 +159,22 @@ void BuildPlayScene(Node* scene_root) {
   // Table surface.
   eng::ImageView* felt = kit::Picture(play, "Table", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight}, "felt");
 
+  // Low enough that at eight times its size (and the elastic shrink's
+  // overshoot) the emblem is whole on screen from its first frame.
   Node* trump =
-      kit::Picture(play, "TrumpCard", {0, 420, 0}, {44, 60}, "trump", eng::Color{1, 1, 1, 0.35f})->node();
+      kit::Picture(play, "TrumpCard", {0, 100, 0}, {44, 60}, "trump", eng::Color{1, 1, 1, 0.35f})->node();
 
   // Pot.
   Node* pot = kit::Picture(play, "Pot", kPotPos, {190, 46}, "panel", eng::Color{1, 1, 1, 0.9f})->node();
   kit::Picture(pot, "Coin", {-70, 0, 0}, {34, 34}, "coin");
   eng::Text* potValue = kit::Label(pot, "Value", {14, 0, 0}, {150, 40}, "0", 24, kit::kGold, true);
+
+  // Start banner, under the deck and the cards: it closes as the first card
+  // leaves the deck, and that card is on top of it.
+  Node* banner = kit::Picture(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
+  banner->local_scale = {1, 0, 1};
+  // Kept to the ribbon's body, clear of its folded ends.
+  eng::Text* bannerTxt = kit::Label(banner, "Text", {0, 3, 0}, {430, 60}, "", 28, eng::Color::white(), true);
 
   // Deck.
   Node* deck = kit::Box(play, "Deck", {0, 0, 0}, kCardSize);
@@ -173,6 +186,13 @@ void BuildPlayScene(Node* scene_root) {
   }
   Node* deckTop = kit::Picture(deck, "Top", {3, -3, 0}, kCardSize, "cardBack")->node();
   deckTop->local_scale = {0, 0, 0};
+
+  PlayUI* ui = play->add<PlayUI>();
+  DistributUI* dist = play->add<DistributUI>();
+  // After PlayUI: its Update reads the blink PlayUI's sets in the same frame.
+  PlayCues* cues = play->add<PlayCues>();
+  cues->shade = kit::UISprite("cardShade");
+  cues->raised = kit::UISprite("cardRaised");
 
   // Seats.
   std::array<eng::ImageView*, 4> glow{}, pic{}, dealerTag{};
@@ -190,10 +210,26 @@ void BuildPlayScene(Node* scene_root) {
     chipTxt[s] = kit::Label(seat, "Chips", {38, 0, 0}, {136, 24}, "", 18, kit::kGold);
     bidTxt[s] =
         kit::Label(seat, "Bid", {38, -25, 0}, {136, 26}, "00/00", 20, eng::Color::rgba8(170, 230, 255), true);
-    // On the panel's top corner, clear of the name's letters, and inside the
-    // screen for the seats at its edges.
-    dealerTag[s] = kit::Picture(seat, "Dealer", {102, 50, 0}, {34, 34}, "dealer");
+    // On the panel's top corner towards the table, clear of the name's
+    // letters and of the window's edge (the right seat's on its left).
+    dealerTag[s] = kit::Picture(seat, "Dealer", {s == 1 ? -102.f : 102.f, 50, 0}, {34, 34}, "dealer");
     dealerTag[s]->node()->local_scale = {0, 0, 0};
+    if (s == 0) {
+      // The user's turn, on a tab over the panel: clear of the toasts above the hand.
+      Node* cue = kit::Picture(seat, "TurnCue", {-20, 62, 0}, {150, 32}, "turnCue")->node();
+      kit::Label(cue, "Text", {0, 1, 0}, {140, 28}, "Your turn", 20, kit::kDark, true);
+      cue->set_active(false);
+      cues->turnCue = cue;
+    } else {
+      // A robot thinking: a dot turning along a short line under its panel.
+      Node* line = kit::Picture(seat, "Thinking", {0, -57, 0}, {56, 16}, "thinkLine")->node();
+      for (int k = 0; k < 3; ++k) {
+        std::string dot = "Dot" + std::to_string(k);
+        cues->dots[s][k] = kit::Picture(line, dot, {-14.f + 14 * k, 0, 0}, {8, 8}, "thinkDot");
+      }
+      line->set_active(false);
+      cues->thinking[s] = line;
+    }
   }
 
   // Card containers: at the origin, unscaled, so local units are canvas units.
@@ -202,8 +238,6 @@ void BuildPlayScene(Node* scene_root) {
   Node* flying = kit::Box(play, "Flying", {0, 0, 0}, {0, 0});
 
   // Corner buttons and the round counter.
-  PlayUI* ui = play->add<PlayUI>();
-  DistributUI* dist = play->add<DistributUI>();
   Node* backBtn = kit::LabelButton(play, "BackBtn", {-595, 315, 0}, {64, 64}, "iconBack", "", 0, [] {
                     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("back");
                   })->node();
@@ -216,12 +250,6 @@ void BuildPlayScene(Node* scene_root) {
   eng::Text* roundTxt =
       kit::Label(play, "RoundText", {-500, 262, 0}, {260, 34}, "", 24, eng::Color::white(), true);
 
-  // Start banner.
-  Node* banner = kit::Picture(play, "Banner", {0, 0, 0}, {560, 86}, "banner")->node();
-  banner->local_scale = {1, 0, 1};
-  // Kept to the ribbon's body, clear of its folded ends.
-  eng::Text* bannerTxt = kit::Label(banner, "Text", {0, 3, 0}, {430, 60}, "", 28, eng::Color::white(), true);
-
   // Bid bubbles.
   std::array<Node*, 4> bubbles{};
   std::array<eng::Text*, 4> bubbleTxt{};
@@ -231,6 +259,26 @@ void BuildPlayScene(Node* scene_root) {
     bubbles[s]->local_scale = {0, 0, 0};
     bubbleTxt[s] = kit::Label(bubbles[s], "Text", {0, 2, 0}, {140, 44}, "", 24, kit::kDark, true);
   }
+
+  // The last trick: its pile once a trick is collected, held to show it.
+  Node* pile = kit::Box(play, "LastTrick", {560, -246, 0}, {120, 150});
+  pile->raycast = true;
+  pile->add<LastTrickPile>();
+  kit::Picture(pile, "Pile", {0, 8, 0}, {70, 96}, "trickPile");
+  kit::Label(pile, "Text", {0, -62, 0}, {120, 24}, "Last trick", 18, eng::Color::white(), true);
+  pile->set_active(false);
+  cues->lastPile = pile;
+  Node* lastView = kit::Picture(play, "LastTrickView", {0, 10, 0}, {600, 262}, "scorePanel")->node();
+  kit::Label(lastView, "Title", {0, 104, 0}, {400, 32}, "Last trick", 24, kit::kGold, true);
+  for (int k = 0; k < 4; ++k) {
+    const float x = -195.f + 130 * k;
+    std::string won = "Won" + std::to_string(k), card = "Card" + std::to_string(k), name = "Name" + std::to_string(k);
+    cues->lastWinner[k] = kit::Picture(lastView, won, {x, 4, 0}, {104, 132}, "glow", kit::kGold)->node();
+    cues->lastCards[k] = kit::Picture(lastView, card, {x, 4, 0}, {73, 102}, nullptr);
+    cues->lastNames[k] = kit::Label(lastView, name, {x, -80, 0}, {124, 26}, "", 18, eng::Color::white(), true);
+  }
+  lastView->set_active(false);
+  cues->lastView = lastView;
 
   // Bid panel: Bid1..Bid13 then Bid0, two rows of seven.
   Node* bidLayer = kit::Box(play, "BidLayer", {0, 0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
@@ -249,6 +297,7 @@ void BuildPlayScene(Node* scene_root) {
     bid->bidButtons.push_back(b);
     bid->bidValues.push_back(value);
   }
+  kit::DimWhenOff(bidPanel, bid->bidButtons);  // Bid13 without the ace of spades
   bidPanel->set_active(false);  // on while the layer shows
   bid->Bid_Selection = bidPanel;
   bid->BidLabel = bubbles;
@@ -292,7 +341,16 @@ void BuildPlayScene(Node* scene_root) {
   eng::Button* closeBtn = kit::LabelButton(canvas, "CloseBtn", {420, 252, 0}, {56, 56}, "buttonRound", "X", 26, [] {
     if (PlayUI::Inst) PlayUI::Inst->onPlayingScreenButtonclick("scoreclose");
   });
-  canvas->add<kit::KeyFocus>();  // its buttons; the back key is PlayUI's
+  kit::DimWhenOff(canvas, {closeBtn});  // after a round the card's only way on is its tap
+  // Escape closes the card: the close button when it was opened to look at,
+  // else (after a round) its tap, the only way on.
+  canvas->add<kit::KeyFocus>()->back = [close = eng::Weak<Node>(closeBtn->node()), cont = eng::Weak<Node>(cont)] {
+    for (Node* n : {close.get(), cont.get()})
+      if (kit::Pressable(n)) {
+        eng::Engine::get().tap(n);
+        return;
+      }
+  };
   canvas->set_active(false);     // on while the card shows
   sc->scoreCanvas = canvas;
   sc->profileParent = header;
@@ -321,13 +379,18 @@ void BuildPlayScene(Node* scene_root) {
     win->winParticles.push_back(em);
   }
   Node* cells = kit::Box(wui, "Cells", {0, 20, 0}, {820, 400});
-  kit::LabelButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26, [] {
-    if (WinUI::Inst) WinUI::Inst->onContinueBtnClick();
-  });
-  kit::LabelButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
-    if (WinUI::Inst) WinUI::Inst->onExitBtnClick();
-  });
-  wui->add<kit::KeyFocus>();  // Continue and Exit; the back key does nothing here
+  Node* contBtn = kit::LabelButton(wui, "ContinueBtn", {-150, -262, 0}, {220, 64}, "button", "Continue", 26, [] {
+                    if (WinUI::Inst) WinUI::Inst->onContinueBtnClick();
+                  })->node();
+  Node* exitBtn = kit::LabelButton(wui, "ExitBtn", {150, -262, 0}, {220, 64}, "button", "Exit", 26, [] {
+                    if (WinUI::Inst) WinUI::Inst->onExitBtnClick();
+                  })->node();
+  // Enter plays on (the ring starts on Continue); Escape is Exit, back to the lobby.
+  auto* resultKeys = wui->add<kit::KeyFocus>();
+  resultKeys->default_button = contBtn;
+  resultKeys->back = [exit = eng::Weak<Node>(exitBtn)] {
+    if (kit::Pressable(exit.get())) eng::Engine::get().tap(exit.get());
+  };
   wui->set_active(false);     // on once the result opens
   win->_UI = wui;
   win->cellParent = cells;
@@ -375,7 +438,7 @@ void BuildPlayScene(Node* scene_root) {
   // Decoration, panels and the cards on the table take no touches: the
   // pointer reaches only the hand, the buttons and the open layers, and a hit
   // test skips these subtrees.
-  for (Node* n : {felt->node(), trump, pot, deck, tricks, flying, roundTxt->node(), banner})
+  for (Node* n : {felt->node(), trump, pot, deck, tricks, flying, roundTxt->node(), banner, lastView})
     n->blocks_pointer = false;
   for (int s = 0; s < 4; ++s) {
     seats[s]->blocks_pointer = false;

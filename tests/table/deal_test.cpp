@@ -121,7 +121,10 @@ TEST_F(Deal, TheBootIsTakenOnceAndThePotKeepsFourBoots) {
   EXPECT_EQ(Need("Play/Scorecard")->local_scale.x, 0);
 
   ASSERT_TRUE(RunUntil([&] { return DistributUI::Inst->totalcard_dist > 0; }, 10));
-  StepSeconds(0.6);  // the pot's count-up ends half a second after the boot is in
+  // Four boots as the deal starts, and no count-up running on under them.
+  engine().step_frame();
+  EXPECT_EQ(Need("Play/Pot/Value")->get<eng::Text>()->text, "32,000");
+  StepSeconds(0.6);
   for (int s = 0; s < 4; ++s) {
     EXPECT_EQ(gs_->_playersUIInfo[s]->detail->chip, before[s] - 8000);
     EXPECT_EQ(Need("Play/Seat" + std::to_string(s) + "/Chips")->get<eng::Text>()->text,

@@ -2,6 +2,7 @@
 // what may not be played, the hint toast and its limit, and the tints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -59,14 +60,24 @@ TEST_F(Gestures, ADoubleClickWithinFourTenthsPlaysAndSlowerClicksDoNot) {
   EXPECT_EQ(DistributUI::Inst->FourDeckCardList[0]->card_name, code);
   EXPECT_EQ(Need("Play/Tricks/" + code)->get<CardCell>(), card);
 
-  // The rest of the hand closes up: 12 cards from slot 0, slots as card_Index.
+  // The rest of the hand closes up: 12 cards from slot 0, slots as card_Index,
+  // sliding to places half a slot right of theirs, so that the hand is centred.
+  const std::array<eng::Vec3, 13>& slots = DistributUI::Inst->userCardRef;
+  const float half = (slots[1].x - slots[0].x) / 2;
+  ASSERT_EQ(HandSize(), 12u);
+  EXPECT_NE(DistributUI::Inst->UserCards[0]->node()->local_position.x, slots[0].x + half) << "slides, not a jump";
+  StepSeconds(0.3);
   for (size_t i = 0; i < HandSize(); ++i) {
     CardCell* c = DistributUI::Inst->UserCards[i];
     EXPECT_EQ(c->_card->card_Index, static_cast<int>(i) + 1);
-    EXPECT_EQ(c->node()->local_position.x, DistributUI::Inst->userCardRef[i].x);
+    EXPECT_FLOAT_EQ(c->node()->local_position.x, slots[i].x + half);
+    EXPECT_EQ(c->node()->local_position.y, slots[i].y);
     EXPECT_EQ(c->card_Animator->ints["R"], static_cast<int>(i) + 1);
   }
-  StepSeconds(0.7);
+  EXPECT_FLOAT_EQ(DistributUI::Inst->UserCards[0]->node()->local_position.x +
+                      DistributUI::Inst->UserCards[11]->node()->local_position.x,
+                  2 * slots[6].x);
+  StepSeconds(0.4);
   EXPECT_EQ(card->node()->local_position.x, DistributUI::Inst->deckCardRef[0].x);
   EXPECT_EQ(card->node()->local_position.y, DistributUI::Inst->deckCardRef[0].y);
 }

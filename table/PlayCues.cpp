@@ -1,0 +1,165 @@
+// The table's own cues, read from its state each frame; see PlayCues.h.
+#include "table/PlayCues.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "bidding/BidSelectUI.h"
+#include "platform/engine.h"
+#include "table/CardCell.h"
+#include "table/DistributUI.h"
+#include "table/PlayScene.h"
+#include "table/PlayUI.h"
+
+PlayCues* PlayCues::Inst = nullptr;
+
+namespace {
+
+constexpr double kDotStep = 0.18;    // seconds the turning dot rests on each place
+constexpr uint64_t kDotFrames = 6;   // frames between looks while a robot thinks
+constexpr uint64_t kCalmFrames = 3600;  // nothing moves: the next change wakes the table anyway
+const eng::Color kDotOn = eng::Color::rgba8(255, 214, 92);
+const eng::Color kDotOff{1, 1, 1, 0.28f};
+
+void SetActive(eng::Node* n, bool on) {
+  if (n && n->active_self() != on) n->set_active(on);
+}
+
+// Seat s plays the trick's next card (the leader is First_Turn).
+bool PlaysNext(int s, const DistributUI& d) {
+  const size_t played = d.FourDeckCardList.size();
+  return played < 4 && (d.First_Turn + static_cast<int>(played)) % 4 == s;
+}
+
+// The robot in seat s is thinking over its bid or its card: its turn shows
+// and it is the seat whose bid or card comes next (the glow of the last
+// seat to act stays a moment when the user's turn follows).
+bool Thinking(int s, const DistributUI& d, const PlayUI& ui) {
+  if (!d.glowimages[s] || !d.glowimages[s]->node()->active_self()) return false;
+  if (d.isDistribution) {  // bidding: robots never bid 0, so 0 is "not yet"
+    const BidSelectUI* b = BidSelectUI::Inst;
+    return b && ui.PlayersData.size() == 4 && ui.PlayersData[s]->handDetail.Bid == 0 &&
+           (d.First_Turn + b->BidSelectProcedureCount) % 4 == s;
+  }
+  return PlaysNext(s, d);
+}
+
+// The user must act: bid (the bid comes round to seat 0) or play a card.
+bool UsersTurn(const DistributUI& d, const PlayUI& ui) {
+  if (ui.isMyTurn) return true;
+  const BidSelectUI* b = BidSelectUI::Inst;
+  return d.isDistribution && b && d.glowimages[0] && d.glowimages[0]->node()->active_self() &&
+         (d.First_Turn + b->BidSelectProcedureCount) % 4 == 0;
+}
+
+
+}  // namespace
+
+eng::ImageView* CardVeil(eng::Node* card) {
+  // The view's last part, as MakeCardView adds it (looked at every frame: no search).
+  const auto& parts = card->components();
+  if (parts.size() != kCardViewParts) return nullptr;
+  eng::Component* c = parts.back().get();
+  return typeid(*c) == typeid(eng::ImageView) ? static_cast<eng::ImageView*>(c) : nullptr;
+}
+
+void PlayCues::Awake() {
+  Inst = this;
+}
+
+void PlayCues::OnDestroy() {
+  if (Inst == this) Inst = nullptr;
+}
+
+void PlayCues::Update() {
+  DistributUI* d = DistributUI::Inst;
+  PlayUI* ui = PlayUI::Inst;
+  eng::Engine& eng = eng::Engine::get();
+  if (!d || !ui) {
+    eng::scheduler().wake_at_frame(eng.clock().frame() + kCalmFrames);
+    return;
+  }
+  SetActive(turnCue, UsersTurn(*d, *ui));
+  UpdateHand();
+  UpdateLastTrick();
+  bool anyThinking = false;
+  for (int s = 1; s < 4; ++s) {
+    const bool on = Thinking(s, *d, *ui);
+    SetActive(thinking[s], on);
+    anyThinking |= on;
+  }
+  if (anyThinking) UpdateThinking(eng.now());
+  eng::scheduler().wake_at_frame(eng.clock().frame() + (anyThinking ? kDotFrames : kCalmFrames));
+}
+
+void PlayCues::UpdateHand() {
+  for (CardCell* cell : DistributUI::Inst->UserCards) {
+    eng::ImageView* veil = CardVeil(cell->node());
+    if (!veil) continue;
+    // Face down (the deal) nothing shows; then the lighter wash for the
+    // raised card (its tint is the raise's), the shade for one that may not be played.
+    const bool up = cell->card_Img && cell->card_Img->sprite == cell->_card->card_sprite && cell->_card->card_sprite;
+    eng::SpritePtr look;
+    if (up && cell->isCardUp) look = raised;
+    else if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
+    if (veil->sprite != look) veil->sprite = look;
+  }
+}
+
+void PlayCues::UpdateThinking(double now) {
+  const int at = static_cast<int>(std::fmod(now / kDotStep, 3.0));
+  for (int s = 1; s < 4; ++s)
+    for (int k = 0; k < 3; ++k)
+      if (eng::ImageView* dot = dots[s][k]) dot->tint = k == at ? kDotOn : kDotOff;
+}
+
+void PlayCues::UpdateLastTrick() {
+  DistributUI* d = DistributUI::Inst;
+  if (d->isDistribution) {  // a new deal: the last round's trick is gone
+    current_.clear();
+    last_.clear();
+  }
+  const CardList& trick = d->FourDeckCardList;
+  if (trick.size() == 4 && current_.size() != 4) {
+    current_.clear();
+    for (const CardPtr& c : trick) current_.push_back({c->card_sprite, c->_deckindex, c->isHigh});
+  } else if (trick.empty() && current_.size() == 4) {
+    last_ = std::move(current_);  // collected
+    current_.clear();
+  }
+  SetActive(lastPile, HasLastTrick());
+  SetActive(lastView, held_ && HasLastTrick());
+}
+
+void PlayCues::ShowLastTrick(bool on) {
+  held_ = on && HasLastTrick();
+  if (held_) {
+    PlayUI* ui = PlayUI::Inst;
+    for (size_t k = 0; k < 4; ++k) {
+      const Played& p = last_[k];
+      if (lastCards[k]) lastCards[k]->sprite = p.face;
+      if (lastNames[k]) {
+        const int s = p.seat >= 0 && p.seat < 4 ? p.seat : 0;
+        lastNames[k]->text = ui && ui->player_name[s] ? ui->player_name[s]->text : "";
+        lastNames[k]->color = p.high ? kDotOn : eng::Color::white();  // the winner's in gold
+      }
+      SetActive(lastWinner[k], p.high);
+    }
+  }
+  SetActive(lastView, held_);
+}
+
+bool LastTrickPile::OnPointerDown(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(true);
+  return true;
+}
+
+bool LastTrickPile::OnPointerClick(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(false);
+  return true;
+}
+
+bool LastTrickPile::OnEndDrag(const eng::PointerEvent&) {
+  if (PlayCues::Inst) PlayCues::Inst->ShowLastTrick(false);
+  return true;
+}
