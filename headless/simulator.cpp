@@ -13,13 +13,12 @@
 #include <fmt/format.h>
 
 #include "bidding/BidSelectUI.h"
-#include "bidding/bid_estimate.h"
-#include "bidding/robot_rules.h"
 #include "headless/runner.h"
 #include "lobby/AutoStake.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/tween.h"
+#include "rules/robot.h"
 #include "scoring/ScoreUI.h"
 #include "scoring/WinUI.h"
 #include "table/CardCell.h"
@@ -104,7 +103,7 @@ class TablePlayer {
     int want = 0;
     switch (config_.policy) {
       case UserPolicy::Robot: {
-        want = BidEstimate(PlayUI::Inst->PlayersData[0]->player_cards);
+        want = rules::BidEstimate(DistributUI::Inst->round.hand[0], Random::instance());
         // Bid 13 needs the ace of spades; settle for the highest pressable below.
         int best = -1;
         for (int v : can)
@@ -198,16 +197,12 @@ CardPtr UserSeatRobotChoice() {
   DistributUI* d = DistributUI::Inst;
   PlayUI* ui = PlayUI::Inst;
   if (!d || !ui || ui->PlayersData.size() != 4) return nullptr;
-  // The seat as it is, but for the cards (they are the held ones below): set
-  // aside while it is copied, so they are not copied only to be dropped.
-  TableUserData& seat = *ui->PlayersData[0];
-  CardList dealt = std::move(seat.player_cards);
-  auto me = std::make_shared<TableUserData>(seat);
-  seat.player_cards = std::move(dealt);
-  me->player_cards.reserve(d->UserCards.size());
-  for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
-  std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
-  return robot_rules::RobotChooseCard(robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
+  rules::Round round = d->round;
+  round.spadesBroken = d->isSpadesBroken;
+  const rules::Card want = rules::RobotChooseCard(round, 0, Random::instance());
+  for (CardCell* c : d->UserCards)
+    if (RuleCard(*c->_card) == want) return c->_card;
+  return nullptr;
 }
 
 SimConfig SimConfigFrom(const AppOptions& o) {

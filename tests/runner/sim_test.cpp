@@ -14,7 +14,7 @@
 
 #include "headless/simulator.h"
 #include "lobby/AutoStake.h"
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void CheckRound(const json& r, std::array<double, 4>& chips_at_start) {
     EXPECT_GE(bid, 0);
     EXPECT_LE(bid, 13);
     EXPECT_EQ(r["nil"][s], bid == 0);
-    EXPECT_EQ(r["points"][s].get<float>(), RoundTwo(PointRule(bid, won[s])));
+    EXPECT_EQ(r["points"][s].get<float>(), rules::RoundTwo(rules::PointRule(bid, won[s])));
   }
   EXPECT_EQ(made_sum, 13);
 }
