@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "bidding/BidSelectUI.h"
+#include "headless/rules_sim.h"
 #include "headless/runner.h"
 #include "lobby/AutoStake.h"
 #include "platform/engine.h"
@@ -215,6 +216,9 @@ SimConfig SimConfigFrom(const AppOptions& o) {
   c.policy = o.user_policy;
   c.history = o.history;
   c.data_dir = o.data_dir;
+  c.rules = o.rules;
+  c.jobs = o.jobs;
+  c.first_table = o.first_table;
   return c;
 }
 
@@ -316,7 +320,8 @@ SimStats Simulate(const SimConfig& config) {
 }
 
 int RunSimulator(const AppOptions& options, std::ostream& out) {
-  SimStats s = Simulate(SimConfigFrom(options));
+  const SimConfig config = SimConfigFrom(options);
+  SimStats s = config.rules ? SimulateRules(config) : Simulate(config);
   if (!s.error.empty()) {
     fmt::print(stderr, "quillane: {}\n", s.error);
     return 1;

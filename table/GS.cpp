@@ -108,11 +108,16 @@ void CardTapEvent::raise(const std::string& nm) {
 
 // ---- Creation and start-up ----
 
-GS::GS()
-    : _boyName{"Aarav",  "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang", "Ishaan",  "Jairaj",
-               "Lohit",  "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",  "Parijat", "Pranjal",
-               "Rayaan", "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket", "Sanat",   "Tejas",
-               "Umang",  "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",  "Yagnesh"} {
+const std::vector<std::string>& GS::RobotNames() {
+  static const std::vector<std::string> names{
+      "Aarav",  "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang", "Ishaan",  "Jairaj",
+      "Lohit",  "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",  "Parijat", "Pranjal",
+      "Rayaan", "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket", "Sanat",   "Tejas",
+      "Umang",  "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",  "Yagnesh"};
+  return names;
+}
+
+GS::GS() : _boyName{RobotNames()} {
   // What the scene's author would set: icon, default picture, roster text.
   gameIcon = AuthorPicture("gameIcon", 40, 120, 80);
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
@@ -177,14 +182,13 @@ void GS::OnDestroy() {
 
 // ---- Robots and table setup ----
 
-int GS::AddRobot(PlayersData& _data) {
-  auto doc = nlohmann::json::parse(BaseXmlFile, nullptr, /*allow_exceptions=*/false);
+std::vector<GS::RosterEntry> GS::ParseRoster(const std::string& text) {
+  std::vector<RosterEntry> out;
+  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_array()) {
     eng::log::error("Robot roster file is not a JSON array of robots; no robots added");
-    return 0;
+    return out;
   }
-  int added = 0;
-  auto& rng = eng::Random::instance();
   for (size_t i = 0; i < doc.size(); ++i) {
     const auto& e = doc[i];
     std::optional<int64_t> id, chip;
@@ -197,10 +201,19 @@ int GS::AddRobot(PlayersData& _data) {
                      " has no usable \"id\" and \"chip\"; skipped");
       continue;
     }
+    out.push_back(RosterEntry{static_cast<int32_t>(*id), *chip});
+  }
+  return out;
+}
+
+int GS::AddRobot(PlayersData& _data) {
+  int added = 0;
+  auto& rng = eng::Random::instance();
+  for (const RosterEntry& e : ParseRoster(BaseXmlFile)) {
     auto p = std::make_shared<PlayerInfo>();
-    p->userId = static_cast<int32_t>(*id);
+    p->userId = e.id;
     p->username = _boyName[rng.Range(0, static_cast<int>(_boyName.size()))];
-    p->chip = static_cast<double>(*chip);
+    p->chip = static_cast<double>(e.chip);
     _data.RoboPlayerDetails.push_back(std::move(p));
     ++added;
   }

@@ -98,9 +98,52 @@ void HandHistory::BeginTable() {
   begun_ = true;
 }
 
+void HandHistory::BeginTable(int number) {
+  table_ = number - 1;
+  BeginTable();
+}
+
+namespace {
+
+std::string PlayersArray(const std::array<HandHistory::Seat, 4>& players) {
+  std::string ps = "[";
+  for (int s = 0; s < 4; ++s) {
+    const HandHistory::Seat& p = players[s];
+    if (s) ps += ',';
+    ps += fmt::format("{{\"seat\":{},\"id\":{},\"name\":{},\"chips\":{}}}", s, p.id, Str(p.name),
+                      Chips(p.chips));
+  }
+  return ps + "]";
+}
+
+}  // namespace
+
 void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int first,
                          const std::array<std::shared_ptr<TablePlayerUIInfo>, 4>& players,
                          const std::array<CardList, 4>& hands) {
+  std::array<Seat, 4> seats;
+  for (int s = 0; s < 4; ++s)
+    if (const PlayerInfo* p = players[s] ? players[s]->detail.get() : nullptr)
+      seats[s] = Seat{p->userId, p->username, p->chip};
+  BeginRound(round, variant, boot, dealer, first, PlayersArray(seats), Array(hands, [](const CardList& hand) {
+               return Array(hand, [](const CardPtr& c) { return Str(c ? c->card_name : std::string()); });
+             }));
+}
+
+void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int first,
+                         const std::array<Seat, 4>& players, const std::array<rules::Cards, 4>& hands) {
+  BeginRound(round, variant, boot, dealer, first, PlayersArray(players), Array(hands, [](rules::Cards hand) {
+               std::string out = "[";
+               for (rules::Cards m = hand; m; m &= m - 1) {
+                 if (out.size() > 1) out += ',';
+                 out += '"' + rules::CodeOf(rules::Lowest(m)) + '"';  // codes need no escapes
+               }
+               return out + "]";
+             }));
+}
+
+void HandHistory::BeginRound(int round, Varient variant, int boot, int dealer, int first, std::string players,
+                             std::string hands) {
   // Table setup may not have announced the table: its first deal does.
   if (round <= 1 && !begun_) ++table_;
   begun_ = false;
@@ -110,17 +153,8 @@ void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int f
   r->boot = boot;
   r->dealer = dealer;
   r->first = first;
-  std::string ps = "[";
-  for (int s = 0; s < 4; ++s) {
-    const PlayerInfo* p = players[s] ? players[s]->detail.get() : nullptr;
-    if (s) ps += ',';
-    ps += fmt::format("{{\"seat\":{},\"id\":{},\"name\":{},\"chips\":{}}}", s, p ? p->userId : 0,
-                      Str(p ? p->username : std::string()), Chips(p ? p->chip : 0));
-  }
-  r->players = ps + "]";
-  r->hands = Array(hands, [](const CardList& hand) {
-    return Array(hand, [](const CardPtr& c) { return Str(c ? c->card_name : std::string()); });
-  });
+  r->players = std::move(players);
+  r->hands = std::move(hands);
   round_ = std::move(r);
 }
 
@@ -152,7 +186,7 @@ void HandHistory::OnTrickWon(int winner) {
 
 void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array<float, 4>& points,
                                 const std::array<float, 4>& totals) {
-  if (!round_ || !file_) return;
+  if (!round_ || (!file_ && !text_)) return;
   const Round& r = *round_;
   auto ints = [](const auto& a) { return Array(a, [](int v) { return std::to_string(v); }); };
   auto floats = [](const auto& a) { return Array(a, [](float v) { return Float(v); }); };
@@ -163,20 +197,27 @@ void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array
       table_, r.round, VarientName(r.variant), r.boot, r.dealer, r.first, r.players, r.hands, ints(r.bids),
       Array(r.nil, [](bool b) { return std::string(b ? "true" : "false"); }), r.tricks, ints(made),
       floats(points), floats(totals));
-  std::fputs(line.c_str(), file_);
-  std::fflush(file_);
+  Write(line);
   round_.reset();
 }
 
 void HandHistory::OnTablePaid(const std::array<float, 4>& totals, const std::vector<int>& winners, int prize,
                               const std::array<double, 4>& chips, bool topup) {
-  if (!file_) return;
+  if (!file_ && !text_) return;
   std::string line = fmt::format(
       "{{\"type\":\"table\",\"table\":{},\"totals\":{},\"winners\":{},\"prize\":{},\"chips\":{},\"topup\":{}}"
       "}\n",
       table_, Array(totals, [](float v) { return Float(v); }),
       Array(winners, [](int s) { return std::to_string(s); }), prize,
       Array(chips, [](double c) { return Chips(c); }), topup ? "true" : "false");
+  Write(line);
+}
+
+void HandHistory::Write(const std::string& line) {
+  if (text_) {
+    *text_ += line;
+    return;
+  }
   std::fputs(line.c_str(), file_);
   std::fflush(file_);
 }

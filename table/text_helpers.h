@@ -28,4 +28,3 @@ template <typename T>
 void Shuffle(std::vector<T>& array) {
   rules::Shuffle(std::span<T>(array), eng::Random::instance());
 }
-
