@@ -7,12 +7,12 @@ namespace {
 
 constexpr char kLetters[4] = {'L', 'S', 'F', 'K'};
 
-const std::array<std::string, 52>& Codes() {
-  static const std::array<std::string, 52> codes = [] {
-    std::array<std::string, 52> a;
-    for (int c = 0; c < 52; ++c)
-      a[c] = std::string(1, kLetters[SuitOf(static_cast<Card>(c))]) + "-" +
-             std::to_string(RankOf(static_cast<Card>(c)));
+// By card value; the places between the suits' lanes stay empty.
+const std::array<std::string, 64>& Codes() {
+  static const std::array<std::string, 64> codes = [] {
+    std::array<std::string, 64> a;
+    for (int s = 0; s < 4; ++s)
+      for (int r = 2; r <= 14; ++r) a[MakeCard(s, r)] = std::string(1, kLetters[s]) + "-" + std::to_string(r);
     return a;
   }();
   return codes;
@@ -22,7 +22,7 @@ const std::array<std::string, 52>& Codes() {
 
 const std::string& CodeOf(Card c) {
   static const std::string none = "none";
-  return c < 52 ? Codes()[c] : none;
+  return c < 64 && !Codes()[c].empty() ? Codes()[c] : none;
 }
 
 Card CardOfCode(std::string_view code) {
@@ -41,7 +41,8 @@ Card CardOfCode(std::string_view code) {
 
 Deck NewDeck() {
   Deck d;
-  for (int c = 0; c < 52; ++c) d[c] = static_cast<Card>(c);
+  for (int s = 0, i = 0; s < 4; ++s)
+    for (int r = 2; r <= 14; ++r) d[i++] = MakeCard(s, r);
   return d;
 }
 

@@ -1,8 +1,9 @@
-// Cards as small values. A card is suit * 13 + rank - 2: suits L, S, F, K are
+// Cards as small values. A card is suit * 16 + rank - 2: suits L, S, F, K are
 // 0..3 (K, spades, always trumps), ranks 2..14 (11 jack .. 14 ace), so 0 is
-// "L-2" and 51 "K-14". A set of cards is a 64-bit mask with bit c for card c;
-// ascending bits are the hand order of a sorted hand (suits L, S, F, K, ranks
-// ascending), so a suit is one run of 13 bits and its lowest card the lowest bit.
+// "L-2" and 60 "K-14"; the suit is a shift away, never a division. A set of
+// cards is a 64-bit mask with bit c for card c; ascending bits are the hand
+// order of a sorted hand (suits L, S, F, K, ranks ascending), so a suit is one
+// run of 13 bits in its own 16-bit lane and its lowest card the lowest bit.
 #pragma once
 #include <array>
 #include <bit>
@@ -23,19 +24,19 @@ inline constexpr Card kNoCard = 0xFF;
 inline constexpr int kSpades = 3;
 
 constexpr Card MakeCard(int suit, int rank) {
-  return static_cast<Card>(suit * 13 + rank - 2);
+  return static_cast<Card>(suit * 16 + rank - 2);
 }
 constexpr int SuitOf(Card c) {
-  return c / 13;
+  return c >> 4;
 }
 constexpr int RankOf(Card c) {
-  return c % 13 + 2;
+  return (c & 15) + 2;
 }
 constexpr Cards Bit(Card c) {
-  return Cards{1} << c;
+  return Cards{1} << (c & 63);
 }
 constexpr Cards SuitCards(int suit) {
-  return Cards{0x1FFF} << (13 * suit);
+  return Cards{0x1FFF} << (16 * suit);
 }
 inline constexpr Cards kSideCards = SuitCards(0) | SuitCards(1) | SuitCards(2);
 inline constexpr Cards kSpadeCards = SuitCards(kSpades);
@@ -59,12 +60,15 @@ constexpr Cards Above(Card c) {
 }
 // Bit s set for every suit s the set holds.
 constexpr unsigned SuitsHeld(Cards m) {
-  unsigned held = 0;
-  for (int s = 0; s < 4; ++s) held |= (m & SuitCards(s)) ? 1u << s : 0u;
-  return held;
+  return ((m & SuitCards(0)) ? 1u : 0u) | ((m & SuitCards(1)) ? 2u : 0u) | ((m & SuitCards(2)) ? 4u : 0u) |
+         ((m & SuitCards(3)) ? 8u : 0u);
+}
+// How many cards of the set come before card c in hand order.
+constexpr int CountBelow(Cards m, Card c) {
+  return Count(m & (Bit(c) - 1));
 }
 
-// The card's code: suit letter, hyphen, rank ("K-14").
+// The card's code: suit letter, hyphen, rank ("K-14"); "none" for no card.
 const std::string& CodeOf(Card c);
 // The card of a code; kNoCard for anything that is not one of the 52 codes.
 Card CardOfCode(std::string_view code);
@@ -73,7 +77,7 @@ constexpr Card CardOf(int suit, int rank) {
   return suit >= 0 && suit <= 3 && rank >= 2 && rank <= 14 ? MakeCard(suit, rank) : kNoCard;
 }
 
-// The 52 cards in play order of the shuffle; a new deck is 0..51.
+// The 52 cards in play order of the shuffle; a new deck is in hand order, L-2 to K-14.
 using Deck = std::array<Card, 52>;
 Deck NewDeck();
 

@@ -51,7 +51,8 @@ bool PlayRound(Round& round, Deck& deck, SeatPolicy policy, eng::Random& rng, en
   }
   while (!round.Over()) {
     const int s = round.turn;
-    const Card c = s == 0 ? PolicyCard(policy, round, rng, own) : RobotChooseCard(round, s, rng);
+    const Card c = policy != SeatPolicy::Robot && s == 0 ? PolicyCard(policy, round, rng, own)
+                                                         : RobotChooseCard(round, s, rng);
     watch.OnPlay(round, s, c);
     if (!round.Play(s, c)) return false;
     if (round.TrickFull()) watch.OnTrickWon(round, round.CollectTrick());

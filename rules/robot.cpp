@@ -100,26 +100,25 @@ int getCardType(Cards hand, int _type, eng::Random& rng) {
 
 Card getConditionalCard(bool ishigh, Cards hand, bool isAll) {
   const Cards pool = isAll ? hand : hand & kSideCards;
-  Card best = kNoCard;
-  int bestRank = 0;
-  // Suits in hand order, ">=" / "<=": among equal ranks the later suit wins.
+  // Each suit's candidate as a key: rank first, then the later suit, so that
+  // the best key is the answer (lowest: the smallest rank, the largest suit).
+  int best = -1;
   for (int s = 0; s < 4; ++s) {
-    const Cards suit = pool & SuitCards(s);
-    if (!suit) continue;
-    const Card c = ishigh ? Highest(suit) : Lowest(suit);
-    const int rank = RankOf(c);
-    if (best == kNoCard || (ishigh ? rank >= bestRank : rank <= bestRank)) {
-      best = c;
-      bestRank = rank;
-    }
+    const unsigned lane = static_cast<unsigned>(pool >> (16 * s)) & 0x1FFFu;
+    const int rank = ishigh ? 31 - std::countl_zero(lane | 1u) : std::countr_zero(lane | 0x10000u);
+    const int key = ishigh ? rank * 4 + s : (15 - rank) * 4 + s;
+    best = lane && key > best ? key : best;
   }
-  return best;
+  if (best < 0) return kNoCard;
+  const int s = best & 3;
+  const int rank = ishigh ? best >> 2 : 15 - (best >> 2);
+  return static_cast<Card>(s * 16 + rank);
 }
 
 bool CheckHighCardGone(const Round& r, int id, int suit, int cardValue) {
   if (suit < 0 || suit > 3) return true;
   const int from = std::clamp(cardValue, 2, 15) - 2;  // ranks from cardValue up
-  const Cards wanted = SuitCards(suit) & ~((Cards{1} << (13 * suit + from)) - 1);
+  const Cards wanted = SuitCards(suit) & ~((Cards{1} << (16 * suit + from)) - 1);
   for (int s = 0; s < 4; ++s)
     if (s != id && (r.Seen(s) & wanted)) return false;
   return true;
@@ -166,49 +165,50 @@ Card RobotChooseCard(const Round& r, int id, eng::Random& rng) {
 }
 
 int BidEstimate(Cards hand, eng::Random& rng) {
-  // One draw per card, in hand order, whatever the card; only a queen's
-  // matters, so they are all drawn first and the queens' looked up by place.
-  std::array<int, 52> draws;
-  const int n = Count(hand);
-  for (int k = 0; k < n; ++k) draws[k] = rng.Range(1, 10);  // 1..9
+  // One draw per card, in hand order, whatever the card; only a queen's matters.
+  constexpr Cards kQueens = Bit(MakeCard(0, 12)) | Bit(MakeCard(1, 12)) | Bit(MakeCard(2, 12)) | Bit(MakeCard(3, 12));
+  std::array<int, 4> queenDraw{};
+  for (Cards m = hand; m; m &= m - 1) {
+    const int draw = rng.Range(1, 10);  // 1..9
+    if (m & -m & kQueens) queenDraw[SuitOf(Lowest(m))] = draw;
+  }
 
   // By suit: the counted aces, the honour group (kings and admitted queens)
   // and the remainder, as the method's lists would hold them after step 1.
   int total = 0;
-  std::array<int, 4> held{}, honours{}, remainder{};
-  std::array<bool, 4> king{}, queen{};
+  std::array<bool, 4> king{}, lone{};
+  std::array<Cards, 4> remainder{};
   for (int s = 0; s < 4; ++s) {
     const Cards suit = hand & SuitCards(s);
-    held[s] = Count(suit);
-    const bool ace = suit & Bit(MakeCard(s, 14));
-    const Card q = MakeCard(s, 12);
+    const Cards ace = suit & Bit(MakeCard(s, 14));
     king[s] = suit & Bit(MakeCard(s, 13));
-    queen[s] = (suit & Bit(q)) && draws[Count(hand & (Bit(q) - 1))] >= 6;
-    honours[s] = king[s] + queen[s];
-    remainder[s] = held[s] - ace - honours[s];
-    total += ace;
-  }
-  const bool spadeAce = hand & Bit(kAceOfSpades);
-
-  // Step 2, honours by what backs them. Only a lone honour changes the lists
-  // (it joins its own suit's remainder), so each suit is judged on its own.
-  for (int s = 0; s < 4; ++s) {
-    if (honours[s] == 2) {
-      total += s == kSpades && remainder[s] >= 1 ? 4 : 2;  // spade king and queen credited twice each
-    } else if (honours[s] == 1) {
+    const bool queen = (suit & Bit(MakeCard(s, 12))) && queenDraw[s] >= 6;
+    const Cards group = (king[s] ? Bit(MakeCard(s, 13)) : 0) | (queen ? Bit(MakeCard(s, 12)) : 0);
+    remainder[s] = suit & ~ace & ~group;
+    total += ace != 0;
+    // Step 2, honours by what backs them. Only a lone honour changes the lists
+    // (it joins its own suit's remainder), so each suit is judged on its own.
+    if (king[s] && queen) {
+      total += s == kSpades && remainder[s] ? 4 : 2;  // spade king and queen credited twice each
+    } else if (group) {
       // A lone king with a card of its suit behind it; a lone spade queen beside
       // the spade ace (the only spade counted before it).
-      if (king[s] ? remainder[s] >= 1 : s == kSpades && spadeAce) ++total;
-      ++remainder[s];
+      if (king[s] ? remainder[s] != 0 : s == kSpades && (hand & Bit(kAceOfSpades))) ++total;
+      lone[s] = true;
     }
   }
+  // Spades left in the remainder, the lone honour included.
+  int P = lone[kSpades];
+  for (Cards m = remainder[kSpades]; m; m &= m - 1) ++P;
 
   // Short side suits, worth a trump each when a spade is left to ruff with.
-  if (remainder[kSpades] >= 1)
-    for (int s = 0; s < 3; ++s) total += held[s] == 1;
+  if (P >= 1)
+    for (int s = 0; s < 3; ++s) {
+      const Cards suit = hand & SuitCards(s);
+      total += suit && !(suit & (suit - 1));
+    }
 
   // Long spades.
-  const int P = remainder[kSpades];
   if (P > 2) total += P - 2;
 
   int bid = total;

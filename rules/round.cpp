@@ -7,7 +7,9 @@ namespace rules {
 
 void Trick::add(Card c, int seat) {
   if (count >= 4) return;
-  if (count > 0 && Beats(c, cards[high])) high = count;
+  // An empty trick's high entry holds kNoCard, which nothing beats by suit.
+  const bool beats = (count > 0) & Beats(c, cards[high]);
+  high = static_cast<uint8_t>(high + (count - high) * beats);
   cards[count] = c;
   seats[count] = static_cast<uint8_t>(seat);
   ++count;
@@ -15,20 +17,24 @@ void Trick::add(Card c, int seat) {
 
 void Round::Deal(const Deck& shuffled, int first) {
   *this = Round{};
-  for (int i = 0; i < 52; ++i) dealt[3 - i / 13] |= Bit(shuffled[i]);
+  for (int i = 0; i < 13; ++i) {
+    dealt[3] |= Bit(shuffled[i]);
+    dealt[2] |= Bit(shuffled[13 + i]);
+    dealt[1] |= Bit(shuffled[26 + i]);
+    dealt[0] |= Bit(shuffled[39 + i]);
+  }
   hand = dealt;
   turn = first & 3;
 }
 
 Cards Round::Playable(int seat) const {
   const Cards held = hand[seat & 3];
-  if (trick.empty()) return held;
-  const Cards led = held & SuitCards(SuitOf(trick.cards[0]));
+  const Cards led = trick.empty() ? 0 : held & SuitCards(SuitOf(trick.cards[0]));
   return led ? led : held;
 }
 
 bool Round::Play(int seat, Card c) {
-  if (seat != turn || TrickFull() || c > 51 || !(Playable(seat) & Bit(c))) return false;
+  if (seat != turn || TrickFull() || c >= 64 || !(Playable(seat) & Bit(c))) return false;  // kNoCard too
   hand[seat] &= ~Bit(c);
   trick.add(c, seat);
   turn = (seat + 1) & 3;

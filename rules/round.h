@@ -32,7 +32,10 @@ struct Trick {
 // Whether card c takes the lead from the high card: a higher card of its suit,
 // or the first spade.
 constexpr bool Beats(Card c, Card high) {
-  return SuitOf(c) == SuitOf(high) ? c > high : SuitOf(c) == kSpades;
+  // Written without branches: which card wins a trick is the least predictable
+  // question a round asks.
+  const bool same = SuitOf(c) == SuitOf(high);
+  return (same & (c > high)) | (!same & (SuitOf(c) == kSpades));
 }
 
 struct Round {

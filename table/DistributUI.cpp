@@ -89,7 +89,7 @@ bool DistributUI::CardassignToPlayer() {
   }
   // One record per card, by card value; the pictures' order is the deck's and
   // carries over from round to round.
-  std::array<CardPtr, 52> cards{};
+  std::array<CardPtr, 64> cards{};
   rules::Deck deck;
   for (size_t i = 0; i < 52; ++i) {
     auto card = std::make_shared<CARD>();

@@ -13,7 +13,7 @@ namespace {
 using namespace rules;
 
 // Checks every step and folds every bid and play into signature (FNV-1a over
-// the bytes of the card values and seats).
+// the seats, the bids and the card codes).
 struct Checker {
   uint64_t& signature;
   Cards played = 0;
@@ -41,13 +41,13 @@ struct Checker {
     fold(bid);
   }
   void OnPlay(const Round& r, int seat, Card c) {
-    ASSERT_LT(c, 52) << "seat " << seat << " found no card";
+    ASSERT_NE(c, kNoCard) << "seat " << seat << " found no card";
     EXPECT_TRUE(r.hand[seat] & Bit(c)) << "seat " << seat << " played " << CodeOf(c) << " it does not hold";
     EXPECT_TRUE(r.Playable(seat) & Bit(c)) << "seat " << seat << " revoked with " << CodeOf(c);
     EXPECT_FALSE(played & Bit(c));
     played |= Bit(c);
     ++plays;
-    fold(c);
+    for (char ch : CodeOf(c)) fold(ch);
     fold(seat);
   }
   void OnTrickWon(const Round& r, int winner) {
@@ -98,7 +98,7 @@ TEST(RoundInvariants, RobotPlaySignature) {
   uint64_t signature = 14695981039346656037ull;
   int lowPlayRounds = 0;
   PlayRounds(200, SeatPolicy::Random, 20261222, signature, lowPlayRounds);
-  EXPECT_EQ(signature, 3499212450362882560ull) << "robot-play signature is now " << signature;
+  EXPECT_EQ(signature, 14386031442477088730ull) << "robot-play signature is now " << signature;
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ struct Play {
 };
 
 TEST(CardCodes, EveryCardReadsBackAndOddCodesAreNoCards) {
-  for (int c = 0; c < 52; ++c) EXPECT_EQ(CardOfCode(CodeOf(static_cast<Card>(c))), c);
+  for (Card c : NewDeck()) EXPECT_EQ(CardOfCode(CodeOf(c)), c);
+  EXPECT_EQ(CodeOf(kNoCard), "none");
+  EXPECT_EQ(CodeOf(15), "none");  // between two suits' lanes
   EXPECT_EQ(CodeOf(MakeCard(0, 2)), "L-2");
   EXPECT_EQ(CodeOf(kAceOfSpades), "K-14");
   EXPECT_EQ(CodeOf(MakeCard(1, 11)), "S-11");
@@ -60,8 +62,8 @@ TEST(Shuffle, OneDrawPerPositionSwappingFromTheFront) {
   EXPECT_EQ(d, NewDeck());
   for (int i = 0; i < 52; ++i) rng.push_float(i == 0 ? 0.9999f : 0.f);
   Shuffle(d, rng);
-  EXPECT_EQ(d[0], 51);
-  EXPECT_EQ(d[51], 0);
+  EXPECT_EQ(d[0], kAceOfSpades);
+  EXPECT_EQ(d[51], MakeCard(0, 2));
   rng.push_float(7.f);  // out of range: clamped to the last position
   rng.push_float(-1.f);  // and to the position itself
   std::vector<int> v{1, 2, 3};
@@ -157,7 +159,9 @@ TEST(Play, OnlyTheSeatToPlayWithACardTheRoundAllows) {
   for (const auto& c : cases) {
     const Round before = r;
     EXPECT_EQ(r.Play(c.seat, C(c.code)), c.ok) << c.what;
-    if (!c.ok) EXPECT_EQ(r.hand, before.hand) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ(r.hand, before.hand) << c.what;
+    }
   }
   EXPECT_FALSE(r.hand[3] & Bit(C("L-9")));
   EXPECT_EQ(r.Seen(0), r.dealt[0]);  // the user's list keeps the played card
