@@ -27,8 +27,9 @@ struct Table {
     own.seed(~seed);
   }
   // One whole round, seat 0 played the robots' way; returns seat 0's tricks so
-  // nothing is optimised away.
-  int Play() {
+  // nothing is optimised away. Out of line so that callgrind can count rounds
+  // (bench/rules_measure.sh): the call costs a few instructions of thousands.
+  [[gnu::noinline]] int Play() {
     rules::Round r;
     rules::PlayRound(r, deck, rules::SeatPolicy::Robot, rng, own);
     for (int s = 0; s < 4; ++s) totals[s] = rules::AddRounded(totals[s], r.Points(s));
