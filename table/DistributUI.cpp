@@ -282,7 +282,7 @@ void DistributUI::TurnIndicatorObj(int isShow) {
 eng::Step DistributUI::NextCardThrow(int id) {
   isDistribution = false;
   if (PlayUI::Inst) PlayUI::Inst->isIndicating = false;
-  if (FourDeckCardList.size() >= 4) {
+  if (round.TrickFull()) {
     TurnIndicatorObj(5);
     co_await eng::wait(eng::Random::instance().Range(1.0f, 1.5f));
     DestroyFourDeckCardWithAnimation();
