@@ -166,7 +166,8 @@ Card RobotChooseCard(const Round& r, int id, eng::Random& rng) {
 
 int BidEstimate(Cards hand, eng::Random& rng) {
   // One draw per card, in hand order, whatever the card; only a queen's matters.
-  constexpr Cards kQueens = Bit(MakeCard(0, 12)) | Bit(MakeCard(1, 12)) | Bit(MakeCard(2, 12)) | Bit(MakeCard(3, 12));
+  constexpr Cards kQueens =
+      Bit(MakeCard(0, 12)) | Bit(MakeCard(1, 12)) | Bit(MakeCard(2, 12)) | Bit(MakeCard(3, 12));
   std::array<int, 4> queenDraw{};
   for (Cards m = hand; m; m &= m - 1) {
     const int draw = rng.Range(1, 10);  // 1..9
@@ -176,30 +177,31 @@ int BidEstimate(Cards hand, eng::Random& rng) {
   // By suit: the counted aces, the honour group (kings and admitted queens)
   // and the remainder, as the method's lists would hold them after step 1.
   int total = 0;
-  std::array<bool, 4> king{}, lone{};
-  std::array<Cards, 4> remainder{};
+  int P = 0;  // spades in the remainder once step 2 is done
   for (int s = 0; s < 4; ++s) {
     const Cards suit = hand & SuitCards(s);
     const Cards ace = suit & Bit(MakeCard(s, 14));
-    king[s] = suit & Bit(MakeCard(s, 13));
+    const bool king = suit & Bit(MakeCard(s, 13));
     const bool queen = (suit & Bit(MakeCard(s, 12))) && queenDraw[s] >= 6;
-    const Cards group = (king[s] ? Bit(MakeCard(s, 13)) : 0) | (queen ? Bit(MakeCard(s, 12)) : 0);
-    remainder[s] = suit & ~ace & ~group;
+    const Cards group = (king ? Bit(MakeCard(s, 13)) : 0) | (queen ? Bit(MakeCard(s, 12)) : 0);
+    const Cards remainder = suit & ~ace & ~group;
     total += ace != 0;
     // Step 2, honours by what backs them. Only a lone honour changes the lists
     // (it joins its own suit's remainder), so each suit is judged on its own.
-    if (king[s] && queen) {
-      total += s == kSpades && remainder[s] ? 4 : 2;  // spade king and queen credited twice each
+    bool lone = false;
+    if (king && queen) {
+      total += s == kSpades && remainder ? 4 : 2;  // spade king and queen credited twice each
     } else if (group) {
       // A lone king with a card of its suit behind it; a lone spade queen beside
       // the spade ace (the only spade counted before it).
-      if (king[s] ? remainder[s] != 0 : s == kSpades && (hand & Bit(kAceOfSpades))) ++total;
-      lone[s] = true;
+      if (king ? remainder != 0 : s == kSpades && (hand & Bit(kAceOfSpades))) ++total;
+      lone = true;
+    }
+    if (s == kSpades) {
+      P = lone;
+      for (Cards m = remainder; m; m &= m - 1) ++P;
     }
   }
-  // Spades left in the remainder, the lone honour included.
-  int P = lone[kSpades];
-  for (Cards m = remainder[kSpades]; m; m &= m - 1) ++P;
 
   // Short side suits, worth a trump each when a spade is left to ruff with.
   if (P >= 1)
