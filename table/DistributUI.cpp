@@ -370,7 +370,7 @@ void DistributUI::RobotThrowCard(int id) {
   if (!ui || ui->PlayersData.size() != 4 || id < 1 || id > 3) return;
   CardPtr card = _robomove.RobotChooseCard(id);
   if (!card || !round.Play(id, RuleCard(*card))) {
-    eng::log::error("robot seat " + std::to_string(id) + " has no card to play");
+    eng::log::error("robot seat " + std::to_string(id) + " has no card the round allows now");
     return;
   }
   CardList& hand = ui->PlayersData[id]->player_cards;
@@ -440,8 +440,12 @@ void DistributUI::DestroyFourDeckCardWithAnimation() {
 void DistributUI::DestroyCards() {
   PlayUI* ui = PlayUI::Inst;
   for (CardCell* cell : _4DeckCardlist) cell->node()->destroy();
+  _4DeckCardlist.clear();
   const int winner = round.CollectTrick();
-  if (winner < 0) return;
+  if (winner < 0) {
+    eng::log::error("trick collected before the round had four cards in it");
+    return;
+  }
   First_Turn = winner;
   if (ui && ui->PlayersData.size() == 4) {
     TableUserData& seat = *ui->PlayersData[winner];
@@ -450,7 +454,6 @@ void DistributUI::DestroyCards() {
   }
   if (HandHistory::Inst) HandHistory::Inst->OnTrickWon(winner);
   FourDeckCardList.clear();
-  _4DeckCardlist.clear();
 
   if (!round.Over()) {
     eng::scheduler().start(this, NextCardThrow(winner));
