@@ -22,6 +22,7 @@
 #include "platform/random.h"
 #include "rules/play.h"
 #include "rules/points.h"
+#include "rules/seats.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
 
@@ -35,12 +36,6 @@ uint64_t Mix(uint64_t z) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
 }
-
-struct Robot {
-  int32_t id = 0;
-  const std::string* name = nullptr;
-  int64_t chip = 0;
-};
 
 // What every table shares, read only.
 struct Setup {
@@ -67,24 +62,22 @@ rules::SeatPolicy PolicyOf(UserPolicy p) {
   return rules::SeatPolicy::Robot;
 }
 
-// The roster with names drawn in file order, shuffled; the first three robots
-// with more than five boots of chips, one seat per id (the user's id 0 excluded).
-bool SeatRobots(const Setup& su, int boot, Random& rng, std::array<Robot, 3>& out) {
+// The roster with names drawn in file order, shuffled, then seated as the game does.
+bool SeatRobots(const Setup& su, int boot, Random& rng, std::array<HandHistory::Seat, 4>& seats) {
   const std::vector<std::string>& names = GS::RobotNames();
-  std::vector<Robot> roster;
+  std::vector<HandHistory::Seat> roster;
   roster.reserve(su.roster.size());
   for (const GS::RosterEntry& e : su.roster)
-    roster.push_back(Robot{e.id, &names[rng.Range(0, static_cast<int>(names.size()))], e.chip});
-  rules::Shuffle(std::span<Robot>(roster), rng);
-  const double floor = 5.0 * boot;
-  int n = 0;
-  for (const Robot& r : roster) {
-    if (!(static_cast<double>(r.chip) > floor) || r.id == 0) continue;
-    if (std::any_of(out.begin(), out.begin() + n, [&](const Robot& o) { return o.id == r.id; })) continue;
-    out[n++] = r;
-    if (n == 3) return true;
-  }
-  return false;
+    roster.push_back(HandHistory::Seat{e.id, names[rng.Range(0, static_cast<int>(names.size()))],
+                                       static_cast<double>(e.chip)});
+  rules::Shuffle(std::span<HandHistory::Seat>(roster), rng);
+  std::vector<rules::RosterRobot> chips;
+  chips.reserve(roster.size());
+  for (const auto& r : roster) chips.push_back(rules::RosterRobot{r.id, r.chips});
+  std::array<size_t, 3> picked{};
+  if (rules::PickRobots(chips, boot, seats[0].id, picked) < 3) return false;
+  for (int s = 1; s < 4; ++s) seats[s] = roster[picked[s - 1]];
+  return true;
 }
 
 // Writes a round into the table's history as it is played.
@@ -124,16 +117,11 @@ TableResult PlayTable(const Setup& su, int64_t number) {
   if (auto_stake) index = fetchAutoassignChipToPlay(chips, bets);
   const int boot = bets[index];
 
-  std::array<Robot, 3> robots;
-  if (!SeatRobots(su, boot, rng, robots)) {
-    res.error = fmt::format("the robot roster cannot seat three robots with more than {} chips", 5LL * boot);
-    return res;
-  }
   std::array<HandHistory::Seat, 4> seats;
   seats[0] = HandHistory::Seat{0, su.user_name, chips};
-  for (int s = 1; s < 4; ++s) {
-    const Robot& r = robots[s - 1];
-    seats[s] = HandHistory::Seat{r.id, *r.name, static_cast<double>(r.chip)};
+  if (!SeatRobots(su, boot, rng, seats)) {
+    res.error = fmt::format("the robot roster cannot seat three robots with more than {} chips", 5LL * boot);
+    return res;
   }
   for (auto& s : seats) s.chips -= boot;
 

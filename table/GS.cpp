@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
-#include <set>
 
 #include "lobby/Preloader.h"
 #include "lobby/QuestManager.h"
@@ -16,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/services.h"
+#include "rules/seats.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardManager.h"
 #include "services/ToastHelper.h"
@@ -220,21 +221,13 @@ int GS::AddRobot(PlayersData& _data) {
   return added;
 }
 
-std::vector<PlayerInfoPtr> GS::QualifyingRobots() const {
-  const double floor = 5.0 * static_cast<double>(_tableInfo->boot_amount);
-  std::vector<PlayerInfoPtr> out;
-  for (auto& r : myProfile.RoboPlayerDetails) {
-    if (!r || !(r->chip > floor)) continue;
-    bool seated = std::any_of(_playersUIInfo.begin(), _playersUIInfo.end(),
-                              [&](const TablePlayerUIInfoPtr& o) { return o->detail->userId == r->userId; });
-    if (!seated) out.push_back(r);
-  }
-  return out;
-}
-
 bool GS::SetupSeats() {
-  size_t best_ids = 0;
-  for (int refills = 0;; ++refills) {
+  const int32_t boot = _tableInfo->boot_amount;
+  const int32_t userId = myProfile.myInfo ? myProfile.myInfo->userId : 0;
+  std::vector<rules::RosterRobot> roster;
+  std::array<size_t, 3> picked{};
+  int found = 0;
+  for (int refills = 0, best = 0;; ++refills) {
     _playersUIInfo.clear();
     Shuffle(myProfile.RoboPlayerDetails);
     auto user = std::make_shared<TablePlayerUIInfo>();
@@ -242,32 +235,32 @@ bool GS::SetupSeats() {
     user->pp = profilePic;
     _playersUIInfo.push_back(user);
 
-    std::set<int32_t> ids;
-    for (auto& r : QualifyingRobots()) ids.insert(r->userId);
-    if (ids.size() >= 3) break;
+    roster.clear();
+    for (const PlayerInfoPtr& r : myProfile.RoboPlayerDetails)
+      roster.push_back(r ? rules::RosterRobot{r->userId, r->chip} : rules::RosterRobot{0, std::nan("")});
+    found = rules::PickRobots(roster, boot, userId, picked);
+    if (found == 3) break;
     // Fresh copies carry the file's starting chips, so once a refill brings
     // no new qualifying id, no further refill can.
-    if (refills > 0 && ids.size() <= best_ids) {
+    if (refills > 0 && found <= best) {
       eng::log::error("Table setup: the robot roster cannot seat three robots with more than " +
-                      std::to_string(5LL * _tableInfo->boot_amount) + " chips (" +
-                      std::to_string(ids.size()) + " qualifying ids)");
+                      std::to_string(5LL * boot) + " chips (" + std::to_string(found) + " qualifying ids)");
       return false;
     }
     if (refills >= kMaxRefills) {
       eng::log::error("Table setup: gave up after " + std::to_string(refills) + " roster refills");
       return false;
     }
-    best_ids = ids.size();
+    best = found;
     if (AddRobot(myProfile) == 0) {
       eng::log::error("Table setup: the robot roster gave no robots to refill with");
       return false;
     }
   }
 
-  for (int seat = 1; seat <= 3; ++seat) {
-    auto q = QualifyingRobots();
+  for (size_t k : picked) {
     auto occ = std::make_shared<TablePlayerUIInfo>();
-    occ->detail = q.front();
+    occ->detail = myProfile.RoboPlayerDetails[k];
     const std::string pic = "U_" + std::to_string(occ->detail->userId);
     auto it = std::find_if(robo_pic.begin(), robo_pic.end(),
                            [&](const eng::SpritePtr& s) { return s && s->name == pic; });

@@ -179,5 +179,4 @@ class GS : public eng::Behaviour {
   eng::Step MoveToPlay();
   eng::Step CustomToastStep(double chips, double wait);
   void LoadingOverlay(bool on);
-  std::vector<PlayerInfoPtr> QualifyingRobots() const;
 };
