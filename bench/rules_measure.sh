@@ -15,9 +15,9 @@ python3 - "$work/cg" <<'PY'
 import re, subprocess, sys
 out = subprocess.run(["callgrind_annotate", "--inclusive=yes", sys.argv[1]], capture_output=True, text=True).stdout
 total = int(re.search(r"([\d,]+) \(100.0%\)\s+PROGRAM TOTALS", out).group(1).replace(",", ""))
-# Every collected instruction is inside Table::Play; a round deals once.
-tree = subprocess.run(["callgrind_annotate", "--tree=calling", sys.argv[1]], capture_output=True, text=True).stdout
-calls = sum(int(n.replace(",", "")) for n in re.findall(r"rules::Round::Deal\(.*?\(([\d,]+)x\)", tree))
+# Every collected instruction is inside Table::Play, one call a round.
+tree = subprocess.run(["callgrind_annotate", "--tree=caller", sys.argv[1]], capture_output=True, text=True).stdout
+calls = sum(int(n.replace(",", "")) for n in re.findall(r"<.*BM_Round.*?\(([\d,]+)x\)", tree))
 print("instructions per rules round: %d (%d rounds under callgrind)" % (total // max(calls, 1), calls))
 PY
 

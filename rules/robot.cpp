@@ -177,7 +177,8 @@ int BidEstimate(Cards hand, eng::Random& rng) {
   // By suit: the counted aces, the honour group (kings and admitted queens)
   // and the remainder, as the method's lists would hold them after step 1.
   int total = 0;
-  int P = 0;  // spades in the remainder once step 2 is done
+  Cards spadesLeft = 0;  // the spades' remainder after step 1
+  bool loneSpade = false;  // a lone spade honour joins it in step 2
   for (int s = 0; s < 4; ++s) {
     const Cards suit = hand & SuitCards(s);
     const Cards ace = suit & Bit(MakeCard(s, 14));
@@ -188,20 +189,18 @@ int BidEstimate(Cards hand, eng::Random& rng) {
     total += ace != 0;
     // Step 2, honours by what backs them. Only a lone honour changes the lists
     // (it joins its own suit's remainder), so each suit is judged on its own.
-    bool lone = false;
     if (king && queen) {
       total += s == kSpades && remainder ? 4 : 2;  // spade king and queen credited twice each
     } else if (group) {
       // A lone king with a card of its suit behind it; a lone spade queen beside
       // the spade ace (the only spade counted before it).
       if (king ? remainder != 0 : s == kSpades && (hand & Bit(kAceOfSpades))) ++total;
-      lone = true;
+      loneSpade = s == kSpades;
     }
-    if (s == kSpades) {
-      P = lone;
-      for (Cards m = remainder; m; m &= m - 1) ++P;
-    }
+    spadesLeft = remainder;  // the last suit is the spades
   }
+  int P = loneSpade;  // spades in the remainder once step 2 is done
+  for (Cards m = spadesLeft; m; m &= m - 1) ++P;
 
   // Short side suits, worth a trump each when a spade is left to ruff with.
   if (P >= 1)
