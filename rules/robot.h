@@ -43,5 +43,15 @@ Card SoloTurnChoose(const Round& round, int id, Card firstCard, Card highCard, e
 constexpr Card NextHighCard(Card obj, Cards hand) {
   return Lowest(hand & Above(obj));
 }
+constexpr bool isHighCardAvail(Card obj, Cards hand) {
+  return (hand & Above(obj)) != 0;
+}
+constexpr bool isCardExist(Cards hand, int suit) {
+  return suit >= 0 && suit <= 3 && (hand & SuitCards(suit)) != 0;
+}
+// isHigh false: the lowest card of suit type; true: NextHighCard(highCard, hand).
+constexpr Card throwCardList(bool isHigh, Cards hand, Card highCard, int type) {
+  return isHigh ? NextHighCard(highCard, hand) : isCardExist(hand, type) ? Lowest(hand & SuitCards(type)) : kNoCard;
+}
 
 }  // namespace rules

@@ -216,6 +216,13 @@ TEST(RobotOperations, SuitTests) {
   EXPECT_EQ(Code(NextHighCard(C("F-9"), hand)), "F-11");
   EXPECT_EQ(NextHighCard(C("F-11"), hand), kNoCard);
   EXPECT_EQ(NextHighCard(C("S-2"), hand), kNoCard);
+  EXPECT_TRUE(isCardExist(hand, 2));
+  EXPECT_FALSE(isCardExist(hand, 1));
+  EXPECT_TRUE(isHighCardAvail(C("F-9"), hand));
+  EXPECT_FALSE(isHighCardAvail(C("F-11"), hand));
+  EXPECT_EQ(Code(throwCardList(false, hand, C("F-9"), 2)), "F-4");
+  EXPECT_EQ(Code(throwCardList(true, hand, C("F-9"), 2)), "F-11");
+  EXPECT_EQ(throwCardList(false, hand, C("F-9"), kSpades), kNoCard);
 }
 
 TEST(RobotOperations, HighCardGoneReadsTheOtherSeats) {
