@@ -1,159 +1,106 @@
-// The rules alone, without controllers: whole rounds (shuffle, deal, four
-// robot bids, 52 robot plays, trick winners, round points), and the robot bid
-// estimate and card choice on their own. Cards and seat records are reused
-// from round to round so the measure is the rules, not the allocator.
-#include <algorithm>
+// The rules alone, without controllers: whole rounds of the game's own round
+// (rules::PlayRound: shuffle, deal, four robot bids, 52 robot plays, trick
+// winners, round points) on one thread and on several, and the robot bid
+// estimate and card choice on their own.
+//
+// Targets: at least 500,000 rounds a second on one core (1,000,000 the aim);
+// rounds a second with 1, 2, 4 and all threads, ideally linear.
 #include <array>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bidding/bid_estimate.h"
-#include "bidding/robot_rules.h"
 #include "platform/random.h"
-#include "scoring/score_rules.h"
-#include "table/deal_rules.h"
-#include "table/text_helpers.h"
-#include "table/trick_rules.h"
+#include "rules/play.h"
+#include "rules/points.h"
 
 namespace {
 
-CardList Deck() {
-  CardList deck;
-  for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v)
-      deck.push_back(CARD::FromCode(std::string(1, suit) + "-" + std::to_string(v)));
-  return deck;
-}
-
-struct RoundState {
-  CardList deck = Deck();
-  std::array<CardList, 4> hands;
-  std::array<TableUserDataPtr, 4> seats;
+// One table's worth of state: the deck carries its order over, the totals run on.
+struct Table {
+  eng::Random rng, own;
+  rules::Deck deck = rules::NewDeck();
   std::array<float, 4> totals{};
-  CardList trick;
-  RoundState() {
-    for (auto& s : seats) s = std::make_shared<TableUserData>();
-    for (auto& h : hands) h.reserve(13);
-    for (auto& s : seats) s->player_cards.reserve(13);
-    trick.reserve(4);
+  explicit Table(uint64_t seed) {
+    rng.seed(seed);
+    own.seed(~seed);
   }
-
-  // One whole round; returns the tricks made by seat 0 so nothing is optimised away.
-  int Play() {
-    Shuffle(deck);
-    DealToSeats(std::move(deck), hands);
-    for (int s = 0; s < 4; ++s) {
-      TableUserData& seat = *seats[s];
-      seat.handDetail.Bid = 0;
-      seat.handDetail.Made = 0;
-      std::swap(seat.player_cards, hands[s]);
-      seat.playerHaveK_1 = HasAceOfSpades(seat.player_cards);
-      seat.handDetail.Bid = BidEstimate(seat.player_cards);
-    }
-    int leader = eng::Random::instance().Range(0, 4);
-    for (int t = 0; t < 13; ++t) {
-      trick.clear();
-      for (int k = 0; k < 4; ++k) {
-        const int id = (leader + k) & 3;
-        const int pick = robot_rules::RobotChooseIndex(robot_rules::MakeView(id, seats, trick, false));
-        CardList& hand = seats[id]->player_cards;
-        // Take the card, then bubble its empty place to the back: the hand keeps
-        // its order and only pointers are swapped.
-        CardPtr card = std::move(hand[pick]);
-        CardPtr* const last = hand.data() + hand.size() - 1;
-        for (CardPtr* p = hand.data() + pick; p != last; ++p) p->swap(p[1]);
-        hand.pop_back();
-        card->_deckindex = id;
-        UpdateHighCard(trick, std::move(card));
-      }
-      leader = TrickWinner(trick);
-      ++seats[leader]->handDetail.Made;
-      for (auto& c : trick) deck.push_back(std::move(c));  // the deck is whole again after the round
-    }
-    for (int s = 0; s < 4; ++s) {
-      HandData& h = seats[s]->handDetail;
-      h.RoundPoints = RoundTwo(PointRule(h.Bid, h.Made));
-      totals[s] = h.TotalPoints = AddRounded(totals[s], h.RoundPoints);
-    }
-    return seats[0]->handDetail.Made;
+  // One whole round, seat 0 played the robots' way; returns seat 0's tricks so
+  // nothing is optimised away. Out of line so that callgrind can count rounds
+  // (bench/rules_measure.sh): the call costs a few instructions of thousands.
+  [[gnu::noinline]] int Play() {
+    rules::Round r;
+    rules::PlayRound(r, deck, rules::SeatPolicy::Robot, rng, own);
+    for (int s = 0; s < 4; ++s) totals[s] = rules::AddRounded(totals[s], r.Points(s));
+    return r.made[0];
   }
 };
 
 void BM_Round(benchmark::State& state) {
-  eng::Random::instance().seed(1);
-  RoundState round;
-  for (auto _ : state) benchmark::DoNotOptimize(round.Play());
-  state.counters["rounds_per_second"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+  Table t(1 + static_cast<uint64_t>(state.thread_index()));
+  for (auto _ : state) benchmark::DoNotOptimize(t.Play());
+  state.counters["rounds_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Round);
+// Every thread plays rounds of its own table; the counter sums them over wall time.
+BENCHMARK(BM_Round)->Threads(1)->Threads(2)->Threads(4)->Threads(
+    static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))->UseRealTime();
 
 void BM_BidEstimate(benchmark::State& state) {
-  eng::Random::instance().seed(2);
-  CardList deck = Deck();
-  std::array<CardList, 4> hands;
-  Shuffle(deck);
-  DealToSeats(deck, hands);
+  eng::Random rng;
+  rng.seed(2);
+  rules::Deck deck = rules::NewDeck();
+  rules::Shuffle(deck, rng);
+  rules::Round r;
+  r.Deal(deck, 0);
   int k = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(BidEstimate(hands[k++ & 3]));
+  for (auto _ : state) benchmark::DoNotOptimize(rules::BidEstimate(r.hand[k++ & 3], rng));
 }
 BENCHMARK(BM_BidEstimate);
 
 // Robot choices over a spread of real positions: every robot play of a few
-// dozen recorded rounds, replayed from snapshots of the table.
+// dozen rounds, replayed from copies of the round.
 struct Position {
-  std::array<TableUserDataPtr, 4> seats;
-  CardList trick;
+  rules::Round round;
   int id;
 };
 
+struct Recorder {
+  std::vector<Position>& out;
+  bool leadsOnly;
+  void OnDeal(const rules::Round&, int) {}
+  void OnBid(int, int) {}
+  void OnPlay(const rules::Round& before, int seat, rules::Card) {
+    if (seat != 0 && (!leadsOnly || before.trick.empty())) out.push_back(Position{before, seat});
+  }
+  void OnTrickWon(const rules::Round&, int) {}
+};
+
 std::vector<Position> RecordPositions(bool leadsOnly) {
-  eng::Random::instance().seed(3);
+  eng::Random rng, own;
+  rng.seed(3);
+  own.seed(4);
   std::vector<Position> out;
-  RoundState round;
-  for (int r = 0; r < 24; ++r) {  // a few hundred positions: they stay in cache, as a live table does
-    CardList deck = round.deck;
-    Shuffle(deck);
-    DealToSeats(deck, round.hands);
-    std::array<TableUserDataPtr, 4> seats;
-    for (int s = 0; s < 4; ++s) {
-      seats[s] = std::make_shared<TableUserData>();
-      seats[s]->player_cards = round.hands[s];
-      seats[s]->handDetail.Bid = BidEstimate(seats[s]->player_cards);
-    }
-    if (r % 4 == 0) seats[0]->handDetail.Bid = 0;  // some rounds in low play
-    int leader = 0;
-    CardList trick;
-    for (int t = 0; t < 13; ++t) {
-      trick.clear();
-      for (int k = 0; k < 4; ++k) {
-        const int id = (leader + k) & 3;
-        if (id != 0 && (!leadsOnly || trick.empty())) {
-          Position p;
-          p.id = id;
-          for (int s = 0; s < 4; ++s) p.seats[s] = std::make_shared<TableUserData>(*seats[s]);
-          for (const auto& c : trick) p.trick.push_back(std::make_shared<CARD>(*c));
-          out.push_back(std::move(p));
-        }
-        CardPtr card = robot_rules::RobotChooseCard(robot_rules::MakeView(id, seats, trick, false));
-        CardList& hand = seats[id]->player_cards;
-        hand.erase(std::find(hand.begin(), hand.end(), card));
-        card->_deckindex = id;
-        UpdateHighCard(trick, card);
-      }
-      leader = TrickWinner(trick);
-      ++seats[leader]->handDetail.Made;
-    }
+  rules::Deck deck = rules::NewDeck();
+  for (int k = 0; k < 24; ++k) {  // a few hundred positions: they stay in cache, as a live table does
+    rules::Round r;
+    // Some rounds with the user's nil bid, so the robots' low play is measured too.
+    rules::PlayRound(r, deck, k % 4 == 0 ? rules::SeatPolicy::Nil : rules::SeatPolicy::Robot, rng, own,
+                     Recorder{out, leadsOnly});
   }
   return out;
 }
 
 void RunChoices(benchmark::State& state, const std::vector<Position>& positions) {
+  eng::Random rng;
+  rng.seed(5);
   size_t k = 0;
   for (auto _ : state) {
     const Position& p = positions[k];
     if (++k == positions.size()) k = 0;
-    CardPtr c = robot_rules::RobotChooseCard(robot_rules::MakeView(p.id, p.seats, p.trick, false));
-    benchmark::DoNotOptimize(c.get());
+    benchmark::DoNotOptimize(rules::RobotChooseCard(p.round, p.id, rng));
   }
 }
 

@@ -5,16 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "bidding/bid_estimate.h"
-#include "bidding/robot_rules.h"
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/tween.h"
 #include "table/DistributUI.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
+#include "rules/robot.h"
 #include "table/PlayUI.h"
-#include "table/deal_rules.h"
 
 BidSelectUI* BidSelectUI::Inst = nullptr;
 
@@ -53,16 +51,16 @@ void BidSelectUI::OnDestroy() {
 }
 
 int BidSelectUI::GetOpponentIndex(int current) {
-  return robot_rules::GetOpponentIndex(current);
+  return rules::GetOpponentIndex(current);
 }
 
 bool BidSelectUI::CheckUserHaveK_1(const CardList& tempList) {
-  return HasAceOfSpades(tempList);
+  return rules::HoldsAceOfSpades(RuleCards(tempList));
 }
 
 int BidSelectUI::BidSelectionNormal(int id) {
-  TableUserDataPtr seat = Seat(id);
-  return seat ? BidEstimate(seat->player_cards) : 1;
+  if (!DistributUI::Inst || id < 0 || id > 3) return 1;
+  return rules::BidEstimate(DistributUI::Inst->round.hand[id], eng::Random::instance());
 }
 
 void BidSelectUI::StartRobotBid(int id) {
@@ -172,6 +170,7 @@ void BidSelectUI::BIDScreenShow(int id) {
   TableUserDataPtr seat = Seat(id);
   if (!seat) return;
   ShowBidAndHand(id, *seat);
+  if (DistributUI::Inst && id >= 0 && id <= 3) DistributUI::Inst->round.bid[id] = seat->handDetail.Bid;
   if (HandHistory::Inst) HandHistory::Inst->OnBid(id, seat->handDetail.Bid, seat->isBidnil);
   if (BidText[id]) {
     std::string scratch;

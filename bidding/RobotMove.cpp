@@ -1,13 +1,18 @@
-// Robot card choice over the live table state.
+// Robot card choice over the live round, drawing from the run's random source.
 #include "bidding/RobotMove.h"
 
-#include "bidding/robot_rules.h"
+#include "platform/random.h"
+#include "rules/robot.h"
 #include "table/DistributUI.h"
 #include "table/PlayUI.h"
 
 CardPtr RobotMove::RobotChooseCard(int id) const {
-  if (!PlayUI::Inst || !DistributUI::Inst || PlayUI::Inst->PlayersData.size() != 4) return nullptr;
-  auto view = robot_rules::MakeView(id, PlayUI::Inst->PlayersData, DistributUI::Inst->FourDeckCardList,
-                                    DistributUI::Inst->isSpadesBroken);
-  return robot_rules::RobotChooseCard(view);
+  DistributUI* d = DistributUI::Inst;
+  if (!PlayUI::Inst || !d || PlayUI::Inst->PlayersData.size() != 4 || id < 0 || id > 3) return nullptr;
+  rules::Round round = d->round;
+  round.spadesBroken = d->isSpadesBroken;
+  const rules::Card c = rules::RobotChooseCard(round, id, eng::Random::instance());
+  for (const CardPtr& card : PlayUI::Inst->PlayersData[id]->player_cards)
+    if (RuleCard(*card) == c) return card;
+  return nullptr;
 }

@@ -1,5 +1,5 @@
-// Robot card choice for the table screen: reads the round's seats and the
-// trick from the controllers and asks the shared rules for the card.
+// Robot card choice for the table screen: asks the round's rules
+// (rules/robot.h) and hands back the chosen card's record.
 #pragma once
 #include "table/records.h"
 

@@ -61,8 +61,11 @@ std::string UsageText() {
          "      Runs the game with no window under a virtual clock and plays the script FILE.\n"
          "  quillane --sim N [--seed S] [--variant classic|quick|private] [--rounds R]\n"
          "           [--boot-index I|auto] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]\n"
+         "           [--rules [--jobs J] [--first-table K]]\n"
          "      Plays N tables with no window, as fast as the machine allows.\n"
          "  quillane --help\n"
+         "  quillane --version\n"
+         "      Prints the version.\n"
          "\n"
          "Options:\n"
          "  --seed N          seed of the run's random source (a seed replays a whole run)\n"
@@ -72,15 +75,22 @@ std::string UsageText() {
          "  --rounds R        rounds per table for --sim, 1 to 5 (default 5 classic, 1 quick, 3 private)\n"
          "  --boot-index I    stake for --sim, 0 to 7 (2,000 up to 150,000; default 0), or auto:\n"
          "                    each table at the lobby's automatic stake for the balance\n"
-         "  --user-policy P   how --sim plays the user's seat (default robot)\n";
+         "  --user-policy P   how --sim plays the user's seat (default robot)\n"
+         "  --rules           --sim plays whole tables with the rules alone: no scene, no clock;\n"
+         "                    each table seeded from the seed and its number, every table from a\n"
+         "                    fresh roster and a new profile's chips\n"
+         "  --jobs J          --rules tables on J threads (default 1); the history is the same for every J\n"
+         "  --first-table K   --rules numbering starts at table K (default 1), to continue a split run\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ParseResult r;
   AppOptions& o = r.options;
   bool headless = false, help = false, sim = false;
-  bool sim_only_given = false;  // --variant, --rounds, --boot-index, --user-policy
+  bool sim_only_given = false;  // --variant, --rounds, --boot-index, --user-policy, --rules
   std::string sim_only_name;
+  bool rules_only_given = false;  // --jobs, --first-table
+  std::string rules_only_name;
   bool script_given = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -160,11 +170,27 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return Fail(r, fmt::format("--user-policy wants robot, random or nil, not '{}'", v));
       sim_only_given = true;
       sim_only_name = a;
+    } else if (a == "--rules") {
+      o.rules = true;
+      sim_only_given = true;
+      sim_only_name = a;
+    } else if (a == "--jobs") {
+      if (!value(v)) return r;
+      if (!ParseIntIn(v, 1, 4096, o.jobs)) return Fail(r, fmt::format("--jobs wants 1 to 4096, not '{}'", v));
+      rules_only_given = true;
+      rules_only_name = a;
+    } else if (a == "--first-table") {
+      if (!value(v)) return r;
+      if (!ParseIntIn(v, 1, 1'000'000'000, o.first_table))
+        return Fail(r, fmt::format("--first-table wants a table number from 1, not '{}'", v));
+      rules_only_given = true;
+      rules_only_name = a;
     } else {
       r.error = fmt::format("unknown option '{}'", a);
       return r;
     }
   }
+  if (rules_only_given && !o.rules) return Fail(r, fmt::format("{} belongs to --sim --rules", rules_only_name));
 
   if (help) {
     o.mode = RunMode::Help;

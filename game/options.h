@@ -4,6 +4,7 @@
 //   quillane --headless --script FILE [--seed N] [--data-dir DIR] [--history FILE]
 //   quillane --sim N [--seed S] [--variant classic|quick|private] [--rounds R]
 //            [--boot-index I|auto] [--user-policy robot|random|nil] [--history FILE] [--data-dir DIR]
+//            [--rules [--jobs J] [--first-table K]]
 //   quillane --help
 //
 // --data-dir and --history also work with the window.
@@ -31,6 +32,9 @@ struct AppOptions {
   std::optional<int> rounds;     // --rounds R, 1..5; absent: 5, 1 or 3 by variant
   int boot_index = 0;            // --boot-index I, 0..7 (entry of the bet list), or kAutoBootIndex
   UserPolicy user_policy = UserPolicy::Robot;
+  bool rules = false;   // --rules: tables with the rules alone
+  int jobs = 1;         // --jobs J (rules mode): threads
+  int first_table = 1;  // --first-table K (rules mode): number of the first table
 };
 
 struct ParseResult {

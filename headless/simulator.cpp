@@ -13,14 +13,14 @@
 #include <fmt/format.h>
 
 #include "bidding/BidSelectUI.h"
-#include "bidding/bid_estimate.h"
-#include "bidding/robot_rules.h"
 #include "game/Scenes.h"
+#include "headless/rules_sim.h"
 #include "headless/runner.h"
 #include "lobby/AutoStake.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/tween.h"
+#include "rules/robot.h"
 #include "scoring/ScoreUI.h"
 #include "scoring/WinUI.h"
 #include "table/CardCell.h"
@@ -105,7 +105,7 @@ class TablePlayer {
     int want = 0;
     switch (config_.policy) {
       case UserPolicy::Robot: {
-        want = BidEstimate(PlayUI::Inst->PlayersData[0]->player_cards);
+        want = rules::BidEstimate(DistributUI::Inst->round.hand[0], Random::instance());
         // Bid 13 needs the ace of spades; settle for the highest pressable below.
         int best = -1;
         for (int v : can)
@@ -199,16 +199,12 @@ CardPtr UserSeatRobotChoice() {
   DistributUI* d = DistributUI::Inst;
   PlayUI* ui = PlayUI::Inst;
   if (!d || !ui || ui->PlayersData.size() != 4) return nullptr;
-  // The seat as it is, but for the cards (they are the held ones below): set
-  // aside while it is copied, so they are not copied only to be dropped.
-  TableUserData& seat = *ui->PlayersData[0];
-  CardList dealt = std::move(seat.player_cards);
-  auto me = std::make_shared<TableUserData>(seat);
-  seat.player_cards = std::move(dealt);
-  me->player_cards.reserve(d->UserCards.size());
-  for (CardCell* c : d->UserCards) me->player_cards.push_back(c->_card);
-  std::array<TableUserDataPtr, 4> seats{me, ui->PlayersData[1], ui->PlayersData[2], ui->PlayersData[3]};
-  return robot_rules::RobotChooseCard(robot_rules::MakeView(0, seats, d->FourDeckCardList, d->isSpadesBroken));
+  rules::Round round = d->round;
+  round.spadesBroken = d->isSpadesBroken;
+  const rules::Card want = rules::RobotChooseCard(round, 0, Random::instance());
+  for (CardCell* c : d->UserCards)
+    if (RuleCard(*c->_card) == want) return c->_card;
+  return nullptr;
 }
 
 SimConfig SimConfigFrom(const AppOptions& o) {
@@ -221,6 +217,9 @@ SimConfig SimConfigFrom(const AppOptions& o) {
   c.policy = o.user_policy;
   c.history = o.history;
   c.data_dir = o.data_dir;
+  c.rules = o.rules;
+  c.jobs = o.jobs;
+  c.first_table = o.first_table;
   return c;
 }
 
@@ -330,7 +329,8 @@ SimStats Simulate(const SimConfig& config) {
 }
 
 int RunSimulator(const AppOptions& options, std::ostream& out) {
-  SimStats s = Simulate(SimConfigFrom(options));
+  const SimConfig config = SimConfigFrom(options);
+  SimStats s = config.rules ? SimulateRules(config) : Simulate(config);
   if (!s.error.empty()) {
     fmt::print(stderr, "quillane: {}\n", s.error);
     return s.cannot_run ? game::kExitCannotRun : 1;

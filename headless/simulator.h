@@ -40,6 +40,9 @@ struct SimConfig {
   UserPolicy policy = UserPolicy::Robot;
   std::string history;
   std::string data_dir;
+  bool rules = false;   // whole tables with the rules alone (headless/rules_sim.h)
+  int jobs = 1;         // rules mode: threads
+  int first_table = 1;  // rules mode: number of the first table
 };
 
 SimConfig SimConfigFrom(const AppOptions& options);
@@ -67,7 +70,8 @@ class Simulator {
 // Plays config.tables tables, stopping at the first that gets stuck.
 SimStats Simulate(const SimConfig& config);
 
-// --sim: simulates and prints {"tables":N,"rounds":R,"seconds":S,"tables_per_second":T}.
+// --sim: simulates (through the controllers, or with --rules the rules alone)
+// and prints {"tables":N,"rounds":R,"seconds":S,"tables_per_second":T}.
 int RunSimulator(const AppOptions& options, std::ostream& out);
 
 }  // namespace eng

@@ -4,7 +4,7 @@
 
 #include "platform/tween.h"
 #include "scoring/WinUI.h"
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 #include "services/AdmobManagar.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
@@ -23,7 +23,7 @@ void ScoreUI::OnDestroy() {
 }
 
 std::vector<float> ScoreUI::FetchBonusPointSoloCase(const TableUserData& player) const {
-  return {PointRule(player.handDetail.Bid, player.handDetail.Made)};
+  return {rules::PointRule(player.handDetail.Bid, player.handDetail.Made)};
 }
 
 bool ScoreUI::isResultDeclared() const {
@@ -42,9 +42,9 @@ void ScoreUI::SoloScoreCalculation() {
   for (int i = 0; i < 4; ++i) {
     HandData& h = ui->PlayersData[i]->handDetail;
     const float p = FetchBonusPointSoloCase(*ui->PlayersData[i])[0];
-    const float r = RoundTwo(p);
+    const float r = rules::RoundTwo(p);
     round.push_back(RoundData{r, h.Bid, h.Made});
-    const float t = AddRounded(h.TotalPoints, r);
+    const float t = rules::AddRounded(h.TotalPoints, r);
     h.RoundPoints = r;
     h.TotalPoints = t;
     totals[i] = t;

@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/tween.h"
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 #include "services/AdmobManagar.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardManager.h"
@@ -100,10 +100,9 @@ void SoloWinCell::AddSoloWinCell() {
 
   std::array<float, 4> totals{};
   for (int i = 0; i < 4; ++i) totals[i] = ui->PlayersData[i]->handDetail.TotalPoints;
-  const std::vector<ScoreData> ranking = Ranking(totals);
-  const std::vector<int32_t> winners = Winners(ranking);
+  const std::vector<int32_t> winners = rules::Winners(totals);
   const int32_t boot = gs->_tableInfo->boot_amount;
-  const int32_t prize = Prize(boot, static_cast<int32_t>(winners.size()));
+  const int32_t prize = rules::Prize(boot, static_cast<int32_t>(winners.size()));
 
   for (int i = 0; i < 4; ++i) {
     const TablePlayerUIInfo& seat = *gs->_playersUIInfo[i];

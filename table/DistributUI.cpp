@@ -16,9 +16,7 @@
 #include "table/GS.h"
 #include "table/HandHistory.h"
 #include "table/PlayUI.h"
-#include "table/deal_rules.h"
 #include "table/numfmt.h"
-#include "table/trick_rules.h"
 
 DistributUI* DistributUI::Inst = nullptr;
 
@@ -91,12 +89,31 @@ bool DistributUI::CardassignToPlayer() {
     eng::log::error("the deck holds " + std::to_string(gs->OriginalCard.size()) + " card pictures, not 52");
     return false;
   }
-  GS::Shuffle(gs->OriginalCard);
-  std::array<CardList, 4> hands = DealToSeats(gs->OriginalCard);
+  // One record per card, by card value; the pictures' order is the deck's and
+  // carries over from round to round.
+  std::array<CardPtr, 64> cards{};
+  rules::Deck deck;
+  for (size_t i = 0; i < 52; ++i) {
+    auto card = std::make_shared<CARD>();
+    card->card_sprite = gs->OriginalCard[i];
+    card->setCardDetail();
+    const rules::Card c = RuleCard(*card);
+    if (c == rules::kNoCard || cards[c]) {
+      eng::log::error("the deck's pictures are not the 52 cards: \"" + card->card_name + "\" is odd or repeated");
+      return false;
+    }
+    cards[c] = std::move(card);
+    deck[i] = c;
+  }
+  rules::Shuffle(deck, eng::Random::instance());
+  for (size_t i = 0; i < 52; ++i) gs->OriginalCard[i] = cards[deck[i]]->card_sprite;
+  round.Deal(deck, First_Turn);
   for (int s = 0; s < 4; ++s) {
     TableUserData& seat = *ui->PlayersData[s];
-    seat.player_cards = std::move(hands[s]);
-    seat.playerHaveK_1 = BidSelectUI::CheckUserHaveK_1(seat.player_cards);
+    seat.player_cards.clear();
+    seat.player_cards.reserve(13);
+    for (rules::Cards m = round.dealt[s]; m; m &= m - 1) seat.player_cards.push_back(cards[rules::Lowest(m)]);
+    seat.playerHaveK_1 = rules::HoldsAceOfSpades(round.dealt[s]);
   }
   return true;
 }
@@ -269,7 +286,7 @@ void DistributUI::TurnIndicatorObj(int isShow) {
 eng::Step DistributUI::NextCardThrow(int id) {
   isDistribution = false;
   if (PlayUI::Inst) PlayUI::Inst->isIndicating = false;
-  if (FourDeckCardList.size() >= 4) {
+  if (round.TrickFull()) {
     TurnIndicatorObj(5);
     co_await eng::wait(eng::Random::instance().Range(1.0f, 1.5f));
     DestroyFourDeckCardWithAnimation();
@@ -309,19 +326,21 @@ void DistributUI::UpdateUserCards(bool isReset) {
     }
     return;
   }
-  const CardType led = FourDeckCardList[0]->card_type;
-  const bool holdsLed = std::any_of(UserCards.begin(), UserCards.end(),
-                                    [led](const CardCell* c) { return c->_card->card_type == led; });
-  if (!holdsLed) return;
+  // The round's follow-suit rule: a card it does not allow is greyed out.
+  const rules::Cards playable = round.Playable(0);
   const eng::Color disabled = GS::HexToColor(gs->card_colors.NormalDisable);
   for (CardCell* cell : UserCards) {
-    if (cell->_card->card_type == led) continue;
+    if (playable & rules::Bit(RuleCard(*cell->_card))) continue;
     cell->card_Btn->interactable = false;
     cell->card_Img->tint = disabled;
   }
 }
 
 void DistributUI::UserThrowCard(CardCell* cell) {
+  if (!round.Play(0, RuleCard(*cell->_card))) {
+    eng::log::error("the user's " + cell->_card->card_name + " is not a card the round allows now");
+    return;
+  }
   GS* gs = GS::Inst;
   if (gs && gs->isSoundOn) cell->PlayClip(1);
 
@@ -354,8 +373,8 @@ void DistributUI::RobotThrowCard(int id) {
   PlayUI* ui = PlayUI::Inst;
   if (!ui || ui->PlayersData.size() != 4 || id < 1 || id > 3) return;
   CardPtr card = _robomove.RobotChooseCard(id);
-  if (!card) {
-    eng::log::error("robot seat " + std::to_string(id) + " has no card to play");
+  if (!card || !round.Play(id, RuleCard(*card))) {
+    eng::log::error("robot seat " + std::to_string(id) + " has no card the round allows now");
     return;
   }
   CardList& hand = ui->PlayersData[id]->player_cards;
@@ -385,7 +404,9 @@ void DistributUI::RobotThrowCard(int id) {
 }
 
 void DistributUI::updateHighCardList(const CardPtr& currentCard) {
-  UpdateHighCard(FourDeckCardList, currentCard);
+  // The round has taken the card already: its trick says which card is high.
+  FourDeckCardList.push_back(currentCard);
+  for (size_t k = 0; k < FourDeckCardList.size(); ++k) FourDeckCardList[k]->isHigh = k == round.trick.high;
 }
 
 void DistributUI::SetHighCardShadow() {
@@ -420,7 +441,7 @@ void DistributUI::RearrangeUserCards() {
 }
 
 void DistributUI::DestroyFourDeckCardWithAnimation() {
-  const int winner = TrickWinner(FourDeckCardList);
+  const int winner = round.trick.winner();
   if (winner < 0) return;
   First_Turn = winner;
   for (size_t k = 0; k < _4DeckCardlist.size(); ++k) {
@@ -435,17 +456,22 @@ void DistributUI::DestroyFourDeckCardWithAnimation() {
 void DistributUI::DestroyCards() {
   PlayUI* ui = PlayUI::Inst;
   for (CardCell* cell : _4DeckCardlist) cell->node()->destroy();
-  const int winner = First_Turn;
+  _4DeckCardlist.clear();
+  const int winner = round.CollectTrick();
+  if (winner < 0) {
+    eng::log::error("trick collected before the round had four cards in it");
+    return;
+  }
+  First_Turn = winner;
   if (ui && ui->PlayersData.size() == 4) {
     TableUserData& seat = *ui->PlayersData[winner];
-    ++seat.handDetail.Made;
+    seat.handDetail.Made = round.made[winner];
     if (BidSelectUI::Inst) BidSelectUI::Inst->ShowBidAndHand(winner, seat);
   }
   if (HandHistory::Inst) HandHistory::Inst->OnTrickWon(winner);
   FourDeckCardList.clear();
-  _4DeckCardlist.clear();
 
-  if (!UserCards.empty()) {
+  if (!round.Over()) {
     eng::scheduler().start(this, NextCardThrow(winner));
   } else if (ScoreUI::Inst) {
     ScoreUI::Inst->ScoreUpdate();

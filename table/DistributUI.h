@@ -13,6 +13,7 @@
 #include "platform/components.h"
 #include "platform/node.h"
 #include "platform/scheduler.h"
+#include "rules/round.h"
 #include "table/records.h"
 
 class CardCell;
@@ -41,6 +42,9 @@ class DistributUI : public eng::Behaviour {
   int card_no = 0;
   int totalcard_dist = 0;
   RobotMove _robomove;
+  // The round's rules: every deal, play, trick winner and playable card is
+  // decided here; the records above (hands, trick, made counts) show it.
+  rules::Round round;
 
   void Awake() override;
   void OnDestroy() override;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
-#include <set>
 
 #include "lobby/Preloader.h"
 #include "lobby/QuestManager.h"
@@ -16,6 +16,7 @@
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/services.h"
+#include "rules/seats.h"
 #include "services/GPGSIds.h"
 #include "services/LeaderboardManager.h"
 #include "services/ToastHelper.h"
@@ -108,11 +109,16 @@ void CardTapEvent::raise(const std::string& nm) {
 
 // ---- Creation and start-up ----
 
-GS::GS()
-    : _boyName{"Aarav",  "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang", "Ishaan",  "Jairaj",
-               "Lohit",  "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",  "Parijat", "Pranjal",
-               "Rayaan", "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket", "Sanat",   "Tejas",
-               "Umang",  "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",  "Yagnesh"} {
+const std::vector<std::string>& GS::RobotNames() {
+  static const std::vector<std::string> names{
+      "Aarav",  "Advik",  "Chaitanya", "Darsh",   "Darpan", "Hemang", "Ishaan",  "Jairaj",
+      "Lohit",  "Manbir", "Mayan",     "Meet",    "Nishit", "Nihal",  "Parijat", "Pranjal",
+      "Rayaan", "Ronit",  "Reyansh",   "Samaksh", "Samesh", "Sanket", "Sanat",   "Tejas",
+      "Umang",  "Viraj",  "Vaidik",    "Vedant",  "Yash",   "Yatin",  "Yagnesh"};
+  return names;
+}
+
+GS::GS() : _boyName{RobotNames()} {
   // What the scene's author would set: icon, default picture, roster text.
   gameIcon = AuthorPicture("gameIcon", 40, 120, 80);
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
@@ -178,15 +184,14 @@ void GS::OnDestroy() {
 
 // ---- Robots and table setup ----
 
-int GS::AddRobot(PlayersData& _data) {
-  auto doc = nlohmann::json::parse(BaseXmlFile, nullptr, /*allow_exceptions=*/false);
+std::vector<GS::RosterEntry> GS::ParseRoster(const std::string& text, std::string* problem) {
+  std::vector<RosterEntry> out;
+  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_array()) {
     eng::log::error("Robot roster file is not a JSON array of robots; no robots added");
-    if (rosterProblem.empty()) rosterProblem = "the robot roster file is not a JSON array of robots";
-    return 0;
+    if (problem) *problem = "the robot roster file is not a JSON array of robots";
+    return out;
   }
-  int added = 0;
-  auto& rng = eng::Random::instance();
   for (size_t i = 0; i < doc.size(); ++i) {
     const auto& e = doc[i];
     std::optional<int64_t> id, chip;
@@ -199,31 +204,35 @@ int GS::AddRobot(PlayersData& _data) {
                      " has no usable \"id\" and \"chip\"; skipped");
       continue;
     }
+    out.push_back(RosterEntry{static_cast<int32_t>(*id), *chip});
+  }
+  return out;
+}
+
+int GS::AddRobot(PlayersData& _data) {
+  int added = 0;
+  auto& rng = eng::Random::instance();
+  std::string problem;
+  const std::vector<RosterEntry> roster = ParseRoster(BaseXmlFile, &problem);
+  if (rosterProblem.empty()) rosterProblem = problem;
+  for (const RosterEntry& e : roster) {
     auto p = std::make_shared<PlayerInfo>();
-    p->userId = static_cast<int32_t>(*id);
+    p->userId = e.id;
     p->username = _boyName[rng.Range(0, static_cast<int>(_boyName.size()))];
-    p->chip = static_cast<double>(*chip);
+    p->chip = static_cast<double>(e.chip);
     _data.RoboPlayerDetails.push_back(std::move(p));
     ++added;
   }
   return added;
 }
 
-std::vector<PlayerInfoPtr> GS::QualifyingRobots() const {
-  const double floor = 5.0 * static_cast<double>(_tableInfo->boot_amount);
-  std::vector<PlayerInfoPtr> out;
-  for (auto& r : myProfile.RoboPlayerDetails) {
-    if (!r || !(r->chip > floor)) continue;
-    bool seated = std::any_of(_playersUIInfo.begin(), _playersUIInfo.end(),
-                              [&](const TablePlayerUIInfoPtr& o) { return o->detail->userId == r->userId; });
-    if (!seated) out.push_back(r);
-  }
-  return out;
-}
-
 bool GS::SetupSeats() {
-  size_t best_ids = 0;
-  for (int refills = 0;; ++refills) {
+  const int32_t boot = _tableInfo->boot_amount;
+  const int32_t userId = myProfile.myInfo ? myProfile.myInfo->userId : 0;
+  std::vector<rules::RosterRobot> roster;
+  std::array<size_t, 3> picked{};
+  int found = 0;
+  for (int refills = 0, best = 0;; ++refills) {
     _playersUIInfo.clear();
     Shuffle(myProfile.RoboPlayerDetails);
     auto user = std::make_shared<TablePlayerUIInfo>();
@@ -231,32 +240,32 @@ bool GS::SetupSeats() {
     user->pp = profilePic;
     _playersUIInfo.push_back(user);
 
-    std::set<int32_t> ids;
-    for (auto& r : QualifyingRobots()) ids.insert(r->userId);
-    if (ids.size() >= 3) break;
+    roster.clear();
+    for (const PlayerInfoPtr& r : myProfile.RoboPlayerDetails)
+      roster.push_back(r ? rules::RosterRobot{r->userId, r->chip} : rules::RosterRobot{0, std::nan("")});
+    found = rules::PickRobots(roster, boot, userId, picked);
+    if (found == 3) break;
     // Fresh copies carry the file's starting chips, so once a refill brings
     // no new qualifying id, no further refill can.
-    if (refills > 0 && ids.size() <= best_ids) {
+    if (refills > 0 && found <= best) {
       eng::log::error("Table setup: the robot roster cannot seat three robots with more than " +
-                      std::to_string(5LL * _tableInfo->boot_amount) + " chips (" +
-                      std::to_string(ids.size()) + " qualifying ids)");
+                      std::to_string(5LL * boot) + " chips (" + std::to_string(found) + " qualifying ids)");
       return false;
     }
     if (refills >= kMaxRefills) {
       eng::log::error("Table setup: gave up after " + std::to_string(refills) + " roster refills");
       return false;
     }
-    best_ids = ids.size();
+    best = found;
     if (AddRobot(myProfile) == 0) {
       eng::log::error("Table setup: the robot roster gave no robots to refill with");
       return false;
     }
   }
 
-  for (int seat = 1; seat <= 3; ++seat) {
-    auto q = QualifyingRobots();
+  for (size_t k : picked) {
     auto occ = std::make_shared<TablePlayerUIInfo>();
-    occ->detail = q.front();
+    occ->detail = myProfile.RoboPlayerDetails[k];
     const std::string pic = "U_" + std::to_string(occ->detail->userId);
     auto it = std::find_if(robo_pic.begin(), robo_pic.end(),
                            [&](const eng::SpritePtr& s) { return s && s->name == pic; });

@@ -60,8 +60,21 @@ class GS : public eng::Behaviour {
   // names). Start() runs with the first frame, or call it directly.
   static GS* CreateGameState(eng::Node* parent = nullptr);
 
+  // Start values a table needs, also for tables played without a game state
+  // (the rules-only simulator).
+  static constexpr int64_t kInitialChip = 50000;
+  static constexpr std::array<int32_t, 8> kBetValues{2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
+  static const std::vector<std::string>& RobotNames();  // 31 names, fixed order
+  struct RosterEntry {
+    int32_t id = 0;
+    int64_t chip = 0;
+  };
+  // The robots of a roster text, in file order; an entry without a usable
+  // "id" and "chip" is logged and skipped, a text that is no array logged and empty.
+  static std::vector<RosterEntry> ParseRoster(const std::string& text, std::string* problem = nullptr);
+
   // ---- Fields (start values as the game ships them) ----
-  int64_t INITIALCHIP = 50000;  // chips of a new profile, also its highest balance
+  int64_t INITIALCHIP = kInitialChip;  // chips of a new profile, also its highest balance
   bool isVibrateOn = true;
   bool isSoundOn = true;
   bool fromSplash = true;
@@ -77,7 +90,7 @@ class GS : public eng::Behaviour {
   CardColor card_colors;
   std::shared_ptr<TableInfo> _tableInfo = std::make_shared<TableInfo>();
   std::vector<TablePlayerUIInfoPtr> _playersUIInfo;  // by seat
-  std::array<int32_t, 8> _BetValues{2000, 5000, 8000, 15000, 25000, 50000, 100000, 150000};
+  std::array<int32_t, 8> _BetValues{kBetValues};
   int32_t _Count = 0;  // single taps on hand cards since the user's last play
   CardTapEvent OnCardTap;
   std::vector<std::string> _boyName;  // 31 robot names, fixed order
@@ -173,5 +186,4 @@ class GS : public eng::Behaviour {
   eng::Step MoveToPlay();
   eng::Step CustomToastStep(double chips, double wait);
   void LoadingOverlay(bool on);
-  std::vector<PlayerInfoPtr> QualifyingRobots() const;
 };

@@ -102,6 +102,10 @@ std::string HandHistory::WriteError() {
 }
 
 void HandHistory::Write(const std::string& line) {
+  if (text_) {
+    *text_ += line;
+    return;
+  }
   if (!error_.empty()) return;
   std::string why;
   if (file_.write_line(line, &why)) return;
@@ -117,9 +121,52 @@ void HandHistory::BeginTable() {
   begun_ = true;
 }
 
+void HandHistory::BeginTable(int number) {
+  table_ = number - 1;
+  BeginTable();
+}
+
+namespace {
+
+std::string PlayersArray(const std::array<HandHistory::Seat, 4>& players) {
+  std::string ps = "[";
+  for (int s = 0; s < 4; ++s) {
+    const HandHistory::Seat& p = players[s];
+    if (s) ps += ',';
+    ps += fmt::format("{{\"seat\":{},\"id\":{},\"name\":{},\"chips\":{}}}", s, p.id, Str(p.name),
+                      Chips(p.chips));
+  }
+  return ps + "]";
+}
+
+}  // namespace
+
 void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int first,
                          const std::array<std::shared_ptr<TablePlayerUIInfo>, 4>& players,
                          const std::array<CardList, 4>& hands) {
+  std::array<Seat, 4> seats;
+  for (int s = 0; s < 4; ++s)
+    if (const PlayerInfo* p = players[s] ? players[s]->detail.get() : nullptr)
+      seats[s] = Seat{p->userId, p->username, p->chip};
+  BeginRound(round, variant, boot, dealer, first, PlayersArray(seats), Array(hands, [](const CardList& hand) {
+               return Array(hand, [](const CardPtr& c) { return Str(c ? c->card_name : std::string()); });
+             }));
+}
+
+void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int first,
+                         const std::array<Seat, 4>& players, const std::array<rules::Cards, 4>& hands) {
+  BeginRound(round, variant, boot, dealer, first, PlayersArray(players), Array(hands, [](rules::Cards hand) {
+               std::string out = "[";
+               for (rules::Cards m = hand; m; m &= m - 1) {
+                 if (out.size() > 1) out += ',';
+                 out += '"' + rules::CodeOf(rules::Lowest(m)) + '"';  // codes need no escapes
+               }
+               return out + "]";
+             }));
+}
+
+void HandHistory::BeginRound(int round, Varient variant, int boot, int dealer, int first, std::string players,
+                             std::string hands) {
   // Table setup may not have announced the table: its first deal does.
   if (round <= 1 && !begun_) ++table_;
   begun_ = false;
@@ -129,17 +176,8 @@ void HandHistory::OnDeal(int round, Varient variant, int boot, int dealer, int f
   r->boot = boot;
   r->dealer = dealer;
   r->first = first;
-  std::string ps = "[";
-  for (int s = 0; s < 4; ++s) {
-    const PlayerInfo* p = players[s] ? players[s]->detail.get() : nullptr;
-    if (s) ps += ',';
-    ps += fmt::format("{{\"seat\":{},\"id\":{},\"name\":{},\"chips\":{}}}", s, p ? p->userId : 0,
-                      Str(p ? p->username : std::string()), Chips(p ? p->chip : 0));
-  }
-  r->players = ps + "]";
-  r->hands = Array(hands, [](const CardList& hand) {
-    return Array(hand, [](const CardPtr& c) { return Str(c ? c->card_name : std::string()); });
-  });
+  r->players = std::move(players);
+  r->hands = std::move(hands);
   round_ = std::move(r);
 }
 
@@ -171,7 +209,7 @@ void HandHistory::OnTrickWon(int winner) {
 
 void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array<float, 4>& points,
                                 const std::array<float, 4>& totals) {
-  if (!round_ || !file_.is_open()) return;
+  if (!round_ || (!file_.is_open() && !text_)) return;
   const Round& r = *round_;
   auto ints = [](const auto& a) { return Array(a, [](int v) { return std::to_string(v); }); };
   auto floats = [](const auto& a) { return Array(a, [](float v) { return Float(v); }); };
@@ -188,7 +226,7 @@ void HandHistory::OnRoundScored(const std::array<int, 4>& made, const std::array
 
 void HandHistory::OnTablePaid(const std::array<float, 4>& totals, const std::vector<int>& winners, int prize,
                               const std::array<double, 4>& chips, bool topup) {
-  if (!file_.is_open()) return;
+  if (!file_.is_open() && !text_) return;
   std::string line = fmt::format(
       "{{\"type\":\"table\",\"table\":{},\"totals\":{},\"winners\":{},\"prize\":{},\"chips\":{},\"topup\":{}}"
       "}\n",

@@ -87,6 +87,7 @@ void PlayUI::GameStart() {
 
   dealer = eng::Random::instance().Range(0, 4);
   dist->First_Turn = (dealer + 1) % 4;
+  dist->round.turn = dist->First_Turn;
   if (DealerTag[dealer]) DealerTag[dealer]->node()->local_scale = {1, 1, 1};
   if (GameStartLabel) {
     eng::TweenArgs a;

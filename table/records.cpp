@@ -76,6 +76,15 @@ std::shared_ptr<CARD> CARD::FromCode(const std::string& code) {
   return card;
 }
 
+rules::Cards RuleCards(const CardList& list) {
+  rules::Cards m = 0;
+  for (const auto& c : list) {
+    const rules::Card r = c ? RuleCard(*c) : rules::kNoCard;
+    if (r != rules::kNoCard) m |= rules::Bit(r);
+  }
+  return m;
+}
+
 eng::SpritePtr PlayerInfo::getUserProfilePicture() const {
   return GS::Inst ? GS::Inst->profilePic : nullptr;
 }

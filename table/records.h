@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sprite.h"
+#include "rules/cards.h"
 
 enum class CardType : int32_t { L = 0, S = 1, F = 2, K = 3 };
 enum class Varient : int32_t { Classic = 0, Quick = 1, Private = 2 };
@@ -36,6 +37,14 @@ struct CARD {
 };
 using CardPtr = std::shared_ptr<CARD>;
 using CardList = std::vector<CardPtr>;
+
+// The card's value in the round's rules (rules/cards.h); kNoCard for a record
+// whose suit or rank is out of range.
+inline rules::Card RuleCard(const CARD& c) {
+  return rules::CardOf(static_cast<int>(c.card_type), c.card_value);
+}
+// The set of a list's cards (records out of range are left out).
+rules::Cards RuleCards(const CardList& list);
 
 struct CardColor {
   std::string Normal = "FFFFFFFF";

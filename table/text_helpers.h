@@ -8,6 +8,7 @@
 
 #include "platform/random.h"
 #include "platform/types.h"
+#include "rules/cards.h"
 
 // Chip amount: "1.23M", "2.5B", "1T" from a million up, else "999,999".
 std::string FormatNumber(double num);
@@ -22,15 +23,8 @@ eng::Color HexToColor(const std::string& hex);
 // made plain ("http://a/b%20c.png").
 std::string getStringifyURl(const std::string& url);
 
-// In place: for each i, swap with r drawn from i..n-1 as i + int(value() * (n - i)).
+// In place, from the run's random source (rules::Shuffle).
 template <typename T>
 void Shuffle(std::vector<T>& array) {
-  const int n = static_cast<int>(array.size());
-  auto& rng = eng::Random::instance();
-  float left = static_cast<float>(n);  // n - i, counted in float: exact below 2^24 entries
-  for (int i = 0; i < n; ++i, left -= 1.0f) {
-    int r = i + static_cast<int>(rng.value() * left);
-    r = std::clamp(r, i, n - 1);  // a queued 1.0 or below-zero draw stays in range
-    std::swap(array[i], array[r]);
-  }
+  rules::Shuffle(std::span<T>(array), eng::Random::instance());
 }

@@ -2,33 +2,28 @@
 #pragma once
 #include <sstream>
 #include <string>
-#include <vector>
 
-#include "table/records.h"
+#include "rules/cards.h"
 
-inline CardList Cards(const std::string& codes) {
-  CardList list;
+inline rules::Cards Set(const std::string& codes) {
+  rules::Cards m = 0;
   std::istringstream in(codes);
   std::string code;
-  while (in >> code) list.push_back(CARD::FromCode(code));
-  return list;
+  while (in >> code) m |= rules::Bit(rules::CardOfCode(code));
+  return m;
 }
 
-inline std::string Codes(const CardList& list) {
+inline rules::Card C(const std::string& code) {
+  return rules::CardOfCode(code);
+}
+
+// Hand order, space-separated.
+inline std::string Codes(rules::Cards m) {
   std::string out;
-  for (const auto& c : list) out += (out.empty() ? "" : " ") + c->card_name;
+  for (; m; m &= m - 1) out += (out.empty() ? "" : " ") + rules::CodeOf(rules::Lowest(m));
   return out;
 }
 
-inline std::string Code(const CardPtr& c) {
-  return c ? c->card_name : "none";
-}
-
-// The 52 card pictures, named by code, in suit order L, S, F, K and rank 2..14.
-inline std::vector<eng::SpritePtr> Deck() {
-  std::vector<eng::SpritePtr> deck;
-  for (char suit : {'L', 'S', 'F', 'K'})
-    for (int v = 2; v <= 14; ++v)
-      deck.push_back(eng::Sprite::make(std::string(1, suit) + "-" + std::to_string(v), nullptr));
-  return deck;
+inline std::string Code(rules::Card c) {
+  return rules::CodeOf(c);
 }

@@ -157,4 +157,35 @@ TEST_F(HandHistoryTest, AFailedLineStopsTheHistoryAndALaterRunStartsOnANewLine) 
   eng::Services::install({});
 }
 
+// The rules-only simulator writes to a text, with plain seats and card sets,
+// and numbers its own tables: the lines are the same bytes as the file's.
+TEST_F(HandHistoryTest, ATextWithPlainSeatsWritesTheSameLines) {
+  PlayRound(1, "Al \"the\"");
+  HandHistory::Inst->OnTablePaid({1, 2, 3, 4}, {3}, 8000, {1, 2, 3, 4}, false);
+  HandHistory::Close();
+  const auto fromFile = Lines(file_);
+  ASSERT_EQ(fromFile.size(), 2u);
+
+  std::string text;
+  HandHistory h(&text);
+  h.BeginTable(41);
+  std::array<HandHistory::Seat, 4> seats{{{0, "P0", 48000}, {101, "Al \"the\"", 48000}, {102, "P2", 4998000},
+                                          {103, "P3", 48000}}};
+  std::array<rules::Cards, 4> hands{};
+  for (int s = 0; s < 4; ++s) hands[s] = rules::SuitCards(s);
+  h.OnDeal(1, Varient::Private, 2000, 3, 0, seats, hands);
+  h.OnBid(0, 0, true);
+  h.OnBid(1, 1, false);
+  h.OnBid(2, 2, false);
+  h.OnBid(3, 13, false);
+  for (int t = 0; t < 13; ++t) {
+    for (int s = 0; s < 4; ++s) h.OnPlay(s, rules::CodeOf(rules::MakeCard(s, t + 2)));
+    h.OnTrickWon(3);
+  }
+  h.OnRoundScored({0, 0, 0, 13}, {0, -1, -2, 13}, {0.1f, 2.3f, -4.56f, 1234567.8f});
+  h.OnTablePaid({1, 2, 3, 4}, {3}, 8000, {1, 2, 3, 4}, false);
+  auto numbered = [](std::string line) { return line.replace(line.find("\"table\":1"), 9, "\"table\":41"); };
+  EXPECT_EQ(text, numbered(fromFile[0]) + "\n" + numbered(fromFile[1]) + "\n");
+}
+
 }  // namespace

@@ -46,6 +46,15 @@ TEST(Options, ModesAndValues) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.options.mode, RunMode::Desktop);
 
+  r = ParseCommandLine({"--sim", "100", "--rules", "--jobs", "8", "--first-table", "201"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.rules);
+  EXPECT_EQ(r.options.jobs, 8);
+  EXPECT_EQ(r.options.first_table, 201);
+  r = ParseCommandLine({"--sim", "1", "--rules"});
+  EXPECT_EQ(r.options.jobs, 1);
+  EXPECT_EQ(r.options.first_table, 1);
+
   EXPECT_EQ(ParseCommandLine({"--help"}).options.mode, RunMode::Help);
   EXPECT_EQ(ParseCommandLine({"--sim", "2", "--help"}).options.mode, RunMode::Help);
 }
@@ -78,6 +87,11 @@ TEST(Options, Refusals) {
       {{"--boot-index", "auto"}, "--boot-index belongs to --sim"},
       {{"--sim", "2", "--user-policy", "greedy"}, "--user-policy wants"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--rules"}, "--rules belongs to --sim"},
+      {{"--sim", "2", "--jobs", "4"}, "--jobs belongs to --sim --rules"},
+      {{"--sim", "2", "--first-table", "3"}, "--first-table belongs to --sim --rules"},
+      {{"--sim", "2", "--rules", "--jobs", "0"}, "--jobs wants 1 to 4096"},
+      {{"--sim", "2", "--rules", "--first-table", "0"}, "--first-table wants"},
   };
   for (const auto& c : cases) {
     auto r = ParseCommandLine(c.args);

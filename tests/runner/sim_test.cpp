@@ -1,122 +1,18 @@
 // The simulator through the real controllers, checked against its own hand
-// history: every round deals 52 distinct cards, plays them all legally in 13
-// tricks to the right winners, scores by the point rule, and every table's
-// chips are accounted for.
+// history (history_check.h).
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "headless/simulator.h"
-#include "platform/files.h"
+#include "history_check.h"
 #include "lobby/AutoStake.h"
-#include "scoring/score_rules.h"
+#include "platform/files.h"
 
 namespace {
 
-using nlohmann::json;
-
-struct TempDir {
-  std::filesystem::path path;
-  explicit TempDir(const std::string& tag) {
-    path = std::filesystem::temp_directory_path() / fmt_name(tag);
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  static std::string fmt_name(const std::string& tag) {
-    return "quillane-" + tag + "-" + std::to_string(::getpid());
-  }
-};
-
-std::vector<json> ReadLines(const std::filesystem::path& file) {
-  std::vector<json> out;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) out.push_back(json::parse(line));
-  return out;
-}
-
-char Suit(const std::string& code) {
-  return code.at(0);
-}
-int Value(const std::string& code) {
-  return std::stoi(code.substr(2));
-}
-
-// The seat that wins a trick: highest spade, else highest of the led suit.
-int Winner(const json& plays) {
-  int best = 0;
-  for (int i = 1; i < 4; ++i) {
-    std::string c = plays[i][0], b = plays[best][0];
-    bool c_trumps = Suit(c) == 'K' && Suit(b) != 'K';
-    bool same = Suit(c) == Suit(b);
-    if (c_trumps || (same && Value(c) > Value(b))) best = i;
-  }
-  return plays[best][1];
-}
-
-void CheckRound(const json& r, std::array<double, 4>& chips_at_start) {
-  SCOPED_TRACE(r.dump().substr(0, 120));
-  ASSERT_EQ(r["type"], "round");
-  std::array<std::multiset<std::string>, 4> hands;
-  std::set<std::string> all;
-  for (int s = 0; s < 4; ++s) {
-    ASSERT_EQ(r["hands"][s].size(), 13u);
-    for (const auto& c : r["hands"][s]) {
-      hands[s].insert(c.get<std::string>());
-      all.insert(c.get<std::string>());
-    }
-    EXPECT_EQ(r["players"][s]["seat"], s);
-  }
-  EXPECT_EQ(all.size(), 52u) << "52 distinct cards dealt";
-  if (r["round"] == 1)
-    for (int s = 0; s < 4; ++s) chips_at_start[s] = r["players"][s]["chips"];
-
-  ASSERT_EQ(r["tricks"].size(), 13u);
-  std::array<int, 4> won{};
-  int leader = r["first"];
-  for (const auto& t : r["tricks"]) {
-    EXPECT_EQ(t["leader"], leader);
-    ASSERT_EQ(t["plays"].size(), 4u);
-    const std::string led = t["plays"][0][0];
-    for (int i = 0; i < 4; ++i) {
-      const std::string code = t["plays"][i][0];
-      const int seat = t["plays"][i][1];
-      EXPECT_EQ(seat, (leader + i) % 4) << "turn order";
-      auto it = hands[seat].find(code);
-      ASSERT_NE(it, hands[seat].end()) << code << " not in seat " << seat << "'s hand";
-      hands[seat].erase(it);
-      // Follow the led suit when holding it.
-      if (Suit(code) != Suit(led)) {
-        for (const auto& left : hands[seat])
-          EXPECT_NE(Suit(left), Suit(led)) << "seat " << seat << " revoked";
-      }
-    }
-    const int w = t["winner"];
-    EXPECT_EQ(w, Winner(t["plays"]));
-    ++won[w];
-    leader = w;
-  }
-  int made_sum = 0;
-  for (int s = 0; s < 4; ++s) {
-    EXPECT_TRUE(hands[s].empty());
-    EXPECT_EQ(r["made"][s], won[s]);
-    made_sum += won[s];
-    const int bid = r["bids"][s];
-    EXPECT_GE(bid, 0);
-    EXPECT_LE(bid, 13);
-    EXPECT_EQ(r["nil"][s], bid == 0);
-    EXPECT_EQ(r["points"][s].get<float>(), RoundTwo(PointRule(bid, won[s])));
-  }
-  EXPECT_EQ(made_sum, 13);
-}
+using namespace historycheck;
 
 // Runs the simulator and checks its history; returns the parsed lines.
 std::vector<json> RunAndCheck(eng::SimConfig c, int expect_tables) {
@@ -128,42 +24,7 @@ std::vector<json> RunAndCheck(eng::SimConfig c, int expect_tables) {
   EXPECT_EQ(s.tables, expect_tables);
   EXPECT_EQ(s.rounds, expect_tables * c.rounds);
   auto lines = ReadLines(c.history);
-
-  std::array<double, 4> chips_at_start{};
-  std::array<float, 4> totals{};
-  int tables = 0, round_no = 0, boot = 0;
-  for (const auto& l : lines) {
-    if (l["type"] == "round") {
-      boot = l["boot"];
-      ++round_no;
-      EXPECT_EQ(l["round"], round_no);
-      EXPECT_EQ(l["table"], tables + 1);
-      CheckRound(l, chips_at_start);
-      for (int s = 0; s < 4; ++s) totals[s] = l["totals"][s].get<float>();
-      continue;
-    }
-    ++tables;
-    EXPECT_EQ(round_no, c.rounds);
-    round_no = 0;
-    EXPECT_EQ(l["table"], tables);
-    float best = *std::max_element(totals.begin(), totals.end());
-    std::vector<int> winners;
-    for (int s = 0; s < 4; ++s) {
-      EXPECT_EQ(l["totals"][s].get<float>(), totals[s]);
-      if (totals[s] == best) winners.push_back(s);
-    }
-    EXPECT_EQ(l["winners"].get<std::vector<int>>(), winners);
-    EXPECT_EQ(l["prize"], boot * 4 / static_cast<int>(winners.size()));
-    double pot = 0;
-    for (int s = 0; s < 4; ++s) {
-      const bool won = std::find(winners.begin(), winners.end(), s) != winners.end();
-      const double after = l["chips"][s];
-      EXPECT_EQ(after, chips_at_start[s] + (won ? l["prize"].get<double>() : 0.0)) << "seat " << s;
-      pot += won ? l["prize"].get<double>() : 0;
-    }
-    EXPECT_LE(pot, 4.0 * boot);
-  }
-  EXPECT_EQ(tables, expect_tables);
+  CheckTables(lines, c.rounds, expect_tables);
   return lines;
 }
 

@@ -2,7 +2,7 @@
 // ace-of-spades button, the nil bid, the tap lock and the hand-over to play.
 #include <gtest/gtest.h>
 
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 #include "tests/table/table_fixture.h"
 
 namespace tabletest {
@@ -134,7 +134,7 @@ TEST_F(Bidding, ANilBidMadeCountsAsANilSuccess) {
   EXPECT_EQ(gs_->myProfile.statistics->soloGameNil, 1);
   EXPECT_EQ(gs_->myProfile.statistics->soloGameNilSuccess, r.made[0] == 0 ? 1 : 0);
   EXPECT_EQ(PlayUI::Inst->PlayersData[0]->handDetail.TotalPoints,
-            AddRounded(0, RoundTwo(PointRule(0, r.made[0]))));
+            rules::AddRounded(0, rules::RoundTwo(rules::PointRule(0, r.made[0]))));
 }
 
 }  // namespace

@@ -184,5 +184,20 @@ TEST_F(Deal, SeatTwosPanelMovesAsideForTheBannerWhenOnline) {
             bubbleX + PlayUI::Inst->player2PosRef[0].x - PlayUI::Inst->player2PosRef[1].x);
 }
 
+// A deck whose pictures are not the 52 cards (one repeated) is not dealt:
+// the log says which picture, the player is told, and the table goes back to the lobby.
+TEST_F(Deal, ADeckThatIsNotTheFiftyTwoCardsIsNotDealt) {
+  eng::log::take_captured();
+  OpenTable(Varient::Quick, 1, 0, [this] { gs_->OriginalCard[5] = gs_->OriginalCard[6]; });
+  std::vector<std::string> logged = eng::log::take_captured();
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& l) {
+    return l.find("not the 52 cards") != std::string::npos && l.find("is odd or repeated") != std::string::npos;
+  }));
+  EXPECT_EQ(toasts_->count("Could not deal the cards. Please try again later."), 1);
+  ASSERT_FALSE(missing_scenes_.empty());
+  EXPECT_EQ(missing_scenes_.back(), "Dashboard");
+  for (const auto& seat : PlayUI::Inst->PlayersData) EXPECT_TRUE(seat->player_cards.empty());
+}
+
 }  // namespace
 }  // namespace tabletest

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 #include "table/HandHistory.h"
 #include "tests/table/table_fixture.h"
 
@@ -19,7 +19,7 @@ class PlayTable : public TableFixture {
   std::array<float, 4> ExpectedTotals() const {
     std::array<float, 4> t{};
     for (const RoundLog& r : rounds_)
-      for (int s = 0; s < 4; ++s) t[s] = AddRounded(t[s], RoundTwo(PointRule(r.bids[s], r.made[s])));
+      for (int s = 0; s < 4; ++s) t[s] = rules::AddRounded(t[s], rules::RoundTwo(rules::PointRule(r.bids[s], r.made[s])));
     return t;
   }
 };
@@ -39,8 +39,8 @@ TEST_F(PlayTable, ClassicTableFromSetupToResultPaysTheWinnersAndSavesAWin) {
   std::array<float, 4> totals{};
   for (int s = 0; s < 4; ++s) totals[s] = PlayUI::Inst->PlayersData[s]->handDetail.TotalPoints;
   EXPECT_EQ(totals, ExpectedTotals());
-  const auto winners = Winners(totals);
-  const int prize = Prize(boot, static_cast<int>(winners.size()));
+  const auto winners = rules::Winners(totals);
+  const int prize = rules::Prize(boot, static_cast<int>(winners.size()));
   bool userWon = false;
   for (int s = 0; s < 4; ++s) {
     const bool won = std::find(winners.begin(), winners.end(), s) != winners.end();
@@ -120,11 +120,11 @@ TEST_F(PlayTable, RandomPlayKeepsEveryInvariantOverManyTables) {
     CheckRounds();
     std::array<float, 4> totals{};
     for (int s = 0; s < 4; ++s) totals[s] = PlayUI::Inst->PlayersData[s]->handDetail.TotalPoints;
-    const auto winners = Winners(totals);
+    const auto winners = rules::Winners(totals);
     double after = 0;
     for (auto& p : gs_->_playersUIInfo) after += p->detail->chip;
     EXPECT_EQ(after,
-              chips_before_ - 4.0 * boot + Prize(boot, static_cast<int>(winners.size())) * winners.size());
+              chips_before_ - 4.0 * boot + rules::Prize(boot, static_cast<int>(winners.size())) * winners.size());
     // Leave for the lobby, which this program lacks: the app hook hears of it.
     engine().tap(Need("Play/Result/UI/ExitBtn"));
     StepSeconds(1.0);

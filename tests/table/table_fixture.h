@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "bidding/BidSelectUI.h"
-#include "bidding/bid_estimate.h"
 #include "headless/art.h"
 #include "headless/simulator.h"
 #include "platform/engine.h"
@@ -27,6 +26,7 @@
 #include "platform/random.h"
 #include "platform/services.h"
 #include "platform/sprite.h"
+#include "rules/play.h"
 #include "scoring/ScoreUI.h"
 #include "scoring/WinUI.h"
 #include "table/AppHooks.h"
@@ -196,7 +196,7 @@ class TableFixture : public ::testing::Test {
   // The user's seat played the robots' way: a player who wins now and then.
   BidPolicy EstimateBid() {
     return [] {
-      const int want = BidEstimate(PlayUI::Inst->PlayersData[0]->player_cards);
+      const int want = rules::BidEstimate(RuleCards(PlayUI::Inst->PlayersData[0]->player_cards), eng::Random::instance());
       auto* b = BidSelectUI::Inst;
       int best = 0;  // the nil button is always pressable
       for (size_t i = 0; i < b->bidButtons.size(); ++i)
@@ -213,18 +213,24 @@ class TableFixture : public ::testing::Test {
     };
   }
 
+  // The round's follow-suit rule over the records as the screen shows them:
+  // seat's cards and the trick's first n cards.
+  static rules::Cards Allowed(int seat, const CardList& hand, const CardList& trick, size_t n) {
+    rules::Round probe;
+    probe.hand[seat] = RuleCards(hand);
+    for (size_t i = 0; i < n; ++i) probe.trick.add(RuleCard(*trick[i]), trick[i]->_deckindex);
+    return probe.Playable(seat);
+  }
+
   // Checks the user's marking against the follow-suit rule at the user's turn.
   void CheckMarking() {
     auto* d = DistributUI::Inst;
-    if (d->FourDeckCardList.empty()) {
-      for (CardCell* c : d->UserCards) EXPECT_TRUE(c->card_Btn->interactable);
-      return;
-    }
-    const CardType led = d->FourDeckCardList[0]->card_type;
-    bool holds = false;
-    for (CardCell* c : d->UserCards) holds |= c->_card->card_type == led;
+    CardList held;
+    for (CardCell* c : d->UserCards) held.push_back(c->_card);
+    const rules::Cards allowed = Allowed(0, held, d->FourDeckCardList, d->FourDeckCardList.size());
     for (CardCell* c : d->UserCards)
-      EXPECT_EQ(c->card_Btn->interactable, !holds || c->_card->card_type == led) << c->_card->card_name;
+      EXPECT_EQ(c->card_Btn->interactable, (allowed & rules::Bit(RuleCard(*c->_card))) != 0)
+          << c->_card->card_name;
   }
 
   // Watches the table after every step: rounds, plays, tricks.
@@ -250,14 +256,8 @@ class TableFixture : public ::testing::Test {
       auto& hand = remaining_[seat];
       auto it = std::find(hand.begin(), hand.end(), c);
       EXPECT_NE(it, hand.end()) << "seat " << seat << " played " << c->card_name << " it does not hold";
-      if (i > 0) {
-        const CardType led = d->FourDeckCardList[0]->card_type;
-        const bool holds =
-            std::any_of(hand.begin(), hand.end(), [led](const CardPtr& x) { return x->card_type == led; });
-        if (holds) {
-          EXPECT_EQ(c->card_type, led) << "seat " << seat << " did not follow suit with " << c->card_name;
-        }
-      }
+      EXPECT_TRUE(Allowed(seat, hand, d->FourDeckCardList, i) & rules::Bit(RuleCard(*c)))
+          << "seat " << seat << " did not follow suit with " << c->card_name;
       if (i > 0) {
         EXPECT_EQ(seat, (d->FourDeckCardList[i - 1]->_deckindex + 1) % 4);
       }

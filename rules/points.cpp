@@ -5,10 +5,12 @@
 // the default IEEE mode), scale back and narrow to float. The division by 100
 // gives the double nearest the two-decimal value, and narrowing that lands on
 // the float nearest it, so 3.1f + 9.2f is stored as the float nearest 12.3.
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace rules {
 
 float PointRule(int32_t bid, int32_t made) {
   if (made == bid) return static_cast<float>(bid);
@@ -28,26 +30,20 @@ float AddRounded(float total, float r) {
   return RoundTwo(sum);
 }
 
-std::vector<ScoreData> Ranking(const std::array<float, 4>& totals) {
-  std::vector<ScoreData> list;
-  list.reserve(4);
-  for (int32_t i = 0; i < 4; ++i) list.push_back(ScoreData{i, totals[i]});
-  std::stable_sort(list.begin(), list.end(),
-                   [](const ScoreData& a, const ScoreData& b) { return a._score > b._score; });
-  return list;
-}
-
-std::vector<int32_t> Winners(const std::vector<ScoreData>& ranking) {
-  std::vector<int32_t> seats;
-  for (size_t k = 0; k < ranking.size(); ++k) {
-    if (k > 0 && ranking[k]._score != ranking[k - 1]._score) break;
-    seats.push_back(ranking[k]._index);
-  }
+std::array<int32_t, 4> RankSeats(const std::array<float, 4>& totals) {
+  std::array<int32_t, 4> seats{0, 1, 2, 3};
+  std::stable_sort(seats.begin(), seats.end(), [&](int32_t a, int32_t b) { return totals[a] > totals[b]; });
   return seats;
 }
 
 std::vector<int32_t> Winners(const std::array<float, 4>& totals) {
-  return Winners(Ranking(totals));
+  const std::array<int32_t, 4> ranked = RankSeats(totals);
+  std::vector<int32_t> seats;
+  for (size_t k = 0; k < ranked.size(); ++k) {
+    if (k > 0 && totals[ranked[k]] != totals[ranked[k - 1]]) break;
+    seats.push_back(ranked[k]);
+  }
+  return seats;
 }
 
 int32_t Prize(int32_t boot, int32_t winners) {
@@ -56,3 +52,5 @@ int32_t Prize(int32_t boot, int32_t winners) {
   int32_t pot = static_cast<int32_t>(static_cast<uint32_t>(boot) * 4u);
   return pot / winners;
 }
+
+}  // namespace rules

@@ -1,11 +1,13 @@
 // Round points, two-decimal totals, ranking, winners and the pot share.
-#include "scoring/score_rules.h"
+#include "rules/points.h"
 
 #include <gtest/gtest.h>
 
 #include "table/numfmt.h"
 
 namespace {
+
+using namespace rules;
 
 TEST(PointRule, Cases) {
   struct Case {
@@ -46,18 +48,9 @@ TEST(AddRounded, TotalsLandOnTheNearestFloat) {
   EXPECT_EQ(total, 1.f);
 }
 
-TEST(Ranking, HighestFirstEqualsInSeatOrder) {
-  auto r = Ranking({12.2f, 8.f, -3.f, 4.1f});
-  ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(r[0]._index, 0);
-  EXPECT_EQ(r[1]._index, 1);
-  EXPECT_EQ(r[2]._index, 3);
-  EXPECT_EQ(r[3]._index, 2);
-  auto t = Ranking({5.f, 9.f, 5.f, 9.f});
-  EXPECT_EQ(t[0]._index, 1);
-  EXPECT_EQ(t[1]._index, 3);
-  EXPECT_EQ(t[2]._index, 0);
-  EXPECT_EQ(t[3]._index, 2);
+TEST(RankSeats, HighestFirstEqualsInSeatOrder) {
+  EXPECT_EQ(RankSeats({12.2f, 8.f, -3.f, 4.1f}), (std::array<int32_t, 4>{0, 1, 3, 2}));
+  EXPECT_EQ(RankSeats({5.f, 9.f, 5.f, 9.f}), (std::array<int32_t, 4>{1, 3, 0, 2}));
 }
 
 TEST(Winners, SeatsOnTheHighestTotal) {

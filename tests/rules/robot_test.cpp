@@ -1,46 +1,32 @@
-// The robot card choice on scripted tables: leads and follows in both modes,
+// The robot card choice on scripted rounds: leads and follows in both modes,
 // the tie rules, the ace-held test over the other hands, and the suit draws.
-#include "bidding/robot_rules.h"
+#include "rules/robot.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "card_codes.h"
 #include "platform/random.h"
-#include "table/deal_rules.h"
-#include "table/trick_rules.h"
 
 namespace {
 
-using namespace robot_rules;
+using namespace rules;
 
 struct Play {
   const char* code;
   int seat;
 };
 
+// A round part played: seat 0's cards are its list as the robots see it.
 struct Table {
-  std::array<TableUserDataPtr, 4> seats;
-  CardList trick;
-  bool spadesBroken = false;
+  Round r;
 
-  Table() {
-    for (auto& s : seats) {
-      s = std::make_shared<TableUserData>();
-      s->handDetail.Bid = 3;
-    }
-  }
-  void Hand(int seat, const std::string& codes) {
-    seats[seat]->player_cards = Cards(codes);
-    SortCardList(seats[seat]->player_cards);
-  }
+  Table() { r.bid = {3, 3, 3, 3}; }
+  void Hand(int seat, const std::string& codes) { r.dealt[seat] = r.hand[seat] = Set(codes); }
   void Trick(const std::vector<Play>& plays) {
-    for (const auto& p : plays) {
-      auto c = CARD::FromCode(p.code);
-      c->_deckindex = p.seat;
-      UpdateHighCard(trick, c);
-    }
+    for (const auto& p : plays) r.trick.add(C(p.code), p.seat);
   }
-  RobotView View(int id) const { return MakeView(id, seats, trick, spadesBroken); }
 };
 
 constexpr int kHigh = 3;  // the user's bid in high play
@@ -60,29 +46,23 @@ struct ChoiceCase {
 
 class RobotChoice : public ::testing::Test {
  protected:
-  void SetUp() override { eng::Random::instance().clear_queued(); }
-  void TearDown() override { eng::Random::instance().clear_queued(); }
-
   static void Check(const ChoiceCase& c) {
     Table t;
     t.Hand(c.id, c.hand);
-    t.seats[0]->handDetail.Bid = c.userBid;
-    t.seats[0]->handDetail.Made = c.userMade;
+    t.r.bid[0] = c.userBid;
+    t.r.made[0] = c.userMade;
     for (const auto& [seat, codes] : c.others) t.Hand(seat, codes);
     t.Trick(c.trick);
-    t.spadesBroken = c.spadesBroken;
-    auto& rng = eng::Random::instance();
-    rng.clear_queued();
+    t.r.spadesBroken = c.spadesBroken;
+    t.r.turn = c.id;
+    eng::Random rng;
     for (int d : c.draws) rng.push_int(d);
     rng.push_int(77);
-    CardPtr pick = RobotChooseCard(t.View(c.id));
+    const Card pick = RobotChooseCard(t.r, c.id, rng);
     EXPECT_EQ(Code(pick), c.expect) << c.what;
     EXPECT_EQ(rng.Range(0, 4), 77) << c.what << ": draws used differ";
-    rng.clear_queued();
-    // Always a card of the hand itself.
-    bool inHand = false;
-    for (const auto& h : t.seats[c.id]->player_cards) inHand |= h == pick;
-    EXPECT_TRUE(inHand) << c.what;
+    // Always a card the round allows.
+    EXPECT_TRUE(t.r.Playable(c.id) & Bit(pick)) << c.what;
   }
 };
 
@@ -207,7 +187,8 @@ TEST_F(RobotChoice, FollowVoidInTheLedSuit) {
 TEST_F(RobotChoice, EmptyHand) {
   Table t;
   t.Trick({{"L-2", 0}});
-  EXPECT_EQ(RobotChooseCard(t.View(1)), nullptr);
+  eng::Random rng;
+  EXPECT_EQ(RobotChooseCard(t.r, 1, rng), kNoCard);
 }
 
 TEST(RobotOperations, Opponents) {
@@ -216,31 +197,32 @@ TEST(RobotOperations, Opponents) {
 }
 
 TEST(RobotOperations, ConditionalCard) {
-  CardList hand = Cards("L-9 S-9 F-4 K-9 K-14");
+  const Cards hand = Set("L-9 S-9 F-4 K-9 K-14");
   EXPECT_EQ(Code(getConditionalCard(true, hand, false)), "S-9");
   EXPECT_EQ(Code(getConditionalCard(true, hand, true)), "K-14");
   EXPECT_EQ(Code(getConditionalCard(false, hand, false)), "F-4");
-  CardList nines = Cards("L-9 S-9 K-9");
+  const Cards nines = Set("L-9 S-9 K-9");
   EXPECT_EQ(Code(getConditionalCard(false, nines, true)), "K-9");
   EXPECT_EQ(Code(getConditionalCard(true, nines, false)), "S-9");
-  EXPECT_EQ(getConditionalCard(false, Cards("K-2 K-3"), false), nullptr);
-  EXPECT_EQ(getConditionalCard(true, {}, true), nullptr);
+  EXPECT_EQ(getConditionalCard(false, Set("K-2 K-3"), false), kNoCard);
+  EXPECT_EQ(getConditionalCard(true, 0, true), kNoCard);
 }
 
 TEST(RobotOperations, SuitTests) {
-  CardList hand = Cards("L-9 F-4 F-11");
-  EXPECT_TRUE(isCardExist(hand, CardType::F));
-  EXPECT_FALSE(isCardExist(hand, CardType::S));
+  const Cards hand = Set("L-9 F-4 F-11");
   EXPECT_FALSE(isonlySpade(hand));
-  EXPECT_TRUE(isonlySpade(Cards("K-2")));
-  EXPECT_TRUE(isonlySpade({}));
-  auto nine = CARD::FromCode("F-9");
-  EXPECT_EQ(Code(NextHighCard(*nine, hand)), "F-11");
-  EXPECT_TRUE(isHighCardAvail(*nine, hand));
-  EXPECT_FALSE(isHighCardAvail(*CARD::FromCode("F-11"), hand));
-  EXPECT_EQ(Code(throwCardList(false, hand, *nine, CardType::F)), "F-4");
-  EXPECT_EQ(Code(throwCardList(true, hand, *nine, CardType::F)), "F-11");
-  EXPECT_EQ(throwCardList(false, hand, *nine, CardType::K), nullptr);
+  EXPECT_TRUE(isonlySpade(Set("K-2")));
+  EXPECT_TRUE(isonlySpade(0));
+  EXPECT_EQ(Code(NextHighCard(C("F-9"), hand)), "F-11");
+  EXPECT_EQ(NextHighCard(C("F-11"), hand), kNoCard);
+  EXPECT_EQ(NextHighCard(C("S-2"), hand), kNoCard);
+  EXPECT_TRUE(isCardExist(hand, 2));
+  EXPECT_FALSE(isCardExist(hand, 1));
+  EXPECT_TRUE(isHighCardAvail(C("F-9"), hand));
+  EXPECT_FALSE(isHighCardAvail(C("F-11"), hand));
+  EXPECT_EQ(Code(throwCardList(false, hand, C("F-9"), 2)), "F-4");
+  EXPECT_EQ(Code(throwCardList(true, hand, C("F-9"), 2)), "F-11");
+  EXPECT_EQ(throwCardList(false, hand, C("F-9"), kSpades), kNoCard);
 }
 
 TEST(RobotOperations, HighCardGoneReadsTheOtherSeats) {
@@ -249,27 +231,29 @@ TEST(RobotOperations, HighCardGoneReadsTheOtherSeats) {
   t.Hand(1, "F-14 L-13");
   t.Hand(2, "S-13");
   t.Hand(3, "F-2");
-  RobotView v = t.View(1);
-  EXPECT_FALSE(CheckHighCardGone(v, 1, CardType::L, 13));  // seat 0 holds it
-  EXPECT_TRUE(CheckHighCardGone(v, 1, CardType::F, 13));   // only seat 1 itself
-  EXPECT_FALSE(CheckHighCardGone(v, 1, CardType::S, 13));  // value 13 counts as "or more"
-  EXPECT_TRUE(CheckHighCardGone(v, 1, CardType::S, 14));
-  EXPECT_FALSE(CheckHighCardGone(v, 3, CardType::F, 2));
+  EXPECT_FALSE(CheckHighCardGone(t.r, 1, 0, 13));  // seat 0 holds it
+  EXPECT_TRUE(CheckHighCardGone(t.r, 1, 2, 13));   // only seat 1 itself
+  EXPECT_FALSE(CheckHighCardGone(t.r, 1, 1, 13));  // value 13 counts as "or more"
+  EXPECT_TRUE(CheckHighCardGone(t.r, 1, 1, 14));
+  EXPECT_FALSE(CheckHighCardGone(t.r, 3, 2, 2));
+  // The user's list keeps what the user has played; a robot's does not.
+  t.r.hand[0] = Set("S-2");
+  EXPECT_FALSE(CheckHighCardGone(t.r, 1, 0, 13));
+  t.r.hand[2] = 0;
+  EXPECT_TRUE(CheckHighCardGone(t.r, 1, 1, 13));
 }
 
 TEST(RobotOperations, SuitDrawsEndWithAHeldSuit) {
-  auto& rng = eng::Random::instance();
-  rng.clear_queued();
+  eng::Random rng;
   rng.seed(5);
-  CardList hand = Cards("F-3");
-  for (int k = 0; k < 200; ++k) EXPECT_EQ(getCardType(hand, -1), CardType::F);
-  EXPECT_EQ(getCardType(hand, 2), CardType::F);
+  const Cards hand = Set("F-3");
+  for (int k = 0; k < 200; ++k) EXPECT_EQ(getCardType(hand, -1, rng), 2);
+  EXPECT_EQ(getCardType(hand, 2, rng), 2);
   for (int d : {9, -3, 1, 2}) rng.push_int(d);  // out-of-range and unheld suits are drawn again
-  EXPECT_EQ(getCardType(Cards("L-2 F-3"), 3), CardType::F);
+  EXPECT_EQ(getCardType(Set("L-2 F-3"), 3, rng), 2);
   rng.push_int(55);
   EXPECT_EQ(rng.Range(0, 4), 55);
-  EXPECT_EQ(getCardType({}, -1), CardType::L);  // nothing to find: no draw
-  rng.clear_queued();
+  EXPECT_EQ(getCardType(0, -1, rng), 0);  // nothing to find: no draw
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "table/records.h"
+namespace rules {
 
 // made == bid: bid; fewer: -bid; more: bid + (made - bid) / 10 in float.
 float PointRule(int32_t bid, int32_t made);
@@ -13,10 +13,11 @@ float PointRule(int32_t bid, int32_t made);
 float RoundTwo(float v);
 // (total + r) in float, then RoundTwo: the new running total.
 float AddRounded(float total, float r);
-// One entry per seat, highest total first; equal totals keep seat order.
-std::vector<ScoreData> Ranking(const std::array<float, 4>& totals);
+// Seats by total, highest first; equal totals keep seat order.
+std::array<int32_t, 4> RankSeats(const std::array<float, 4>& totals);
 // Seats whose total equals the highest exactly, in ranking order.
-std::vector<int32_t> Winners(const std::vector<ScoreData>& ranking);
 std::vector<int32_t> Winners(const std::array<float, 4>& totals);
 // Each winner's share of the pot, (boot * 4) / winners, remainder dropped; 0 without winners.
 int32_t Prize(int32_t boot, int32_t winners);
+
+}  // namespace rules
