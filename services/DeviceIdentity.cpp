@@ -1,10 +1,10 @@
-// The digests come from OpenSSL's libcrypto; the game's key is a setting of
-// the build (QUILLANE_DEVICE_ID_KEY in CMake).
+// The digests come from nettle (a small library: libcrypto alone would add
+// megabytes to the window's resident memory); the game's key is a setting
+// of the build (QUILLANE_DEVICE_ID_KEY in CMake).
 #include "services/DeviceIdentity.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-#include <openssl/sha.h>
+#include <nettle/hmac.h>
+#include <nettle/sha2.h>
 
 #include <random>
 
@@ -18,15 +18,19 @@ namespace device_identity {
 
 Digest Sha256(std::string_view data) {
   Digest out{};
-  ::SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data());
+  sha256_ctx ctx;
+  sha256_init(&ctx);
+  sha256_update(&ctx, data.size(), reinterpret_cast<const uint8_t*>(data.data()));
+  sha256_digest(&ctx, out.size(), out.data());
   return out;
 }
 
 Digest HmacSha256(std::string_view key, std::string_view message) {
   Digest out{};
-  unsigned int n = 0;
-  ::HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(message.data()), message.size(), out.data(), &n);
+  hmac_sha256_ctx ctx;
+  hmac_sha256_set_key(&ctx, key.size(), reinterpret_cast<const uint8_t*>(key.data()));
+  hmac_sha256_update(&ctx, message.size(), reinterpret_cast<const uint8_t*>(message.data()));
+  hmac_sha256_digest(&ctx, out.size(), out.data());
   return out;
 }
 
