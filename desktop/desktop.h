@@ -26,6 +26,8 @@ struct WindowSettings {
 };
 // Reads the settings file; missing or bad values fall back to the defaults (logged).
 WindowSettings LoadWindowSettings(const std::string& file);
+// The same from the file's text (file names it in the log lines).
+WindowSettings ParseWindowSettings(const std::string& text, const std::string& file);
 bool SaveWindowSettings(const std::string& file, const WindowSettings& s);
 
 // The calm loop's sleep, in seconds: to the next due call or to the frame the

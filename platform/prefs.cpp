@@ -128,6 +128,11 @@ std::string unreadable_reason(const std::string& path, bool& absent) {
 
 }  // namespace
 
+bool PreferenceStore::parse(const std::string& text, std::map<std::string, Value>& out,
+                            std::vector<std::string>& skipped, std::string& why) {
+  return parse_store(text, out, skipped, why);
+}
+
 PreferenceStore& PreferenceStore::instance() {
   static PreferenceStore store;
   return store;
