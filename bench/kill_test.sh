@@ -48,7 +48,11 @@ check_store() {
   case "$verdict" in
     whole) whole=$((whole + 1)) ;;
     absent) absent=$((absent + 1)) ;;
-    *) echo "kill test: $what: prefs.json $verdict" >&3; bad=$((bad + 1)); broken=$((broken + 1)) ;;
+    *)
+      echo "kill test: $what: prefs.json $verdict" >&3
+      bad=$((bad + 1)); broken=$((broken + 1))
+      rm -f "$dir/data/prefs.json"  # counted once: the next start would only find it again
+      ;;
   esac
   if (($(corrupt "$dir") > 0)); then
     echo "kill test: $what: a start found the store unreadable and moved it aside" >&3
