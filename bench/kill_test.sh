@@ -77,7 +77,7 @@ echo "kill test: $kills kills of one simulator: store whole $whole, absent $abse
 
 # --- two simulators started together on one folder, killed at random moments each.
 dir="$work/two"
-whole=0 absent=0 broken=0 ran=0 refused=0
+whole=0 absent=0 broken=0 ran=0 refused=0 refusal=""
 for ((i = 1; i <= pairs; i++)); do
   "$exe" --sim 1000000 --seed "$i" --data-dir "$dir" >/dev/null 2>"$work/err1" &
   p1=$!
@@ -87,16 +87,24 @@ for ((i = 1; i <= pairs; i++)); do
   kill -9 "$p1" 2>/dev/null || true
   pause
   kill -9 "$p2" 2>/dev/null || true
-  for p in "$p1" "$p2"; do
+  for k in 1 2; do
+    p=$p1
+    ((k == 2)) && p=$p2
     if wait "$p" 2>/dev/null; then code=0; else code=$?; fi
     # 137: killed; any other code: it ended by itself before the kill (a refusal).
-    if ((code == 137)); then ran=$((ran + 1)); else refused=$((refused + 1)); fi
+    if ((code == 137)); then
+      ran=$((ran + 1))
+    else
+      refused=$((refused + 1))
+      [[ -z "$refusal" ]] && refusal="exit $code: $(head -c 300 "$work/err$k" | head -n 1)"
+    fi
   done
   check_store "$dir" "pair $i"
 done
 echo "kill test: $pairs pairs on one folder: $ran ran until killed, $refused ended by themselves" \
   "(refused); store whole $whole, absent $absent, broken $broken;" \
   "stray files beside the store at the end: $(leftovers "$dir")"
+[[ -n "$refusal" ]] && echo "kill test: the first that ended by itself said: $refusal"
 
 if ((bad > 0)); then
   echo "kill test: FAILED: $bad broken store files" >&3
