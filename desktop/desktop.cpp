@@ -80,6 +80,11 @@ WindowSettings LoadWindowSettings(const std::string& file) {
     if (!r.absent) log::warn(fmt::format("window settings: cannot read {} ({}); using the defaults", file, r.why));
     return s;
   }
+  return ParseWindowSettings(text, file);
+}
+
+WindowSettings ParseWindowSettings(const std::string& text, const std::string& file) {
+  WindowSettings s;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     log::warn("window settings: " + file + " is not a JSON object; using the defaults");

@@ -26,6 +26,8 @@ struct WindowSettings {
 };
 // Reads the settings file; missing or bad values fall back to the defaults (logged).
 WindowSettings LoadWindowSettings(const std::string& file);
+// The same from the file's text (file names it in the log lines).
+WindowSettings ParseWindowSettings(const std::string& text, const std::string& file);
 bool SaveWindowSettings(const std::string& file, const WindowSettings& s);
 // The size fitted to the usable area of the display the window opens on (a
 // saved 16384x16384 would ask for a gigabyte of pixels), but never below the

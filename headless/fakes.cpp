@@ -18,53 +18,57 @@ std::shared_ptr<T> keep(T* fake) {
 }  // namespace
 
 void FakeAds::initialize(const std::string& app_id) {
-  calls.push_back("initialize " + app_id);
+  record("initialize " + app_id);
   AdFlows::initialize(app_id);
 }
 
+void FakeAds::record(std::string call) {
+  keep_recent(calls, std::move(call), kFakeRecords);
+}
+
 void FakeAds::load_banner(const std::string& unit, BannerPosition pos, bool adaptive, const AdRequest& request) {
-  calls.push_back(
+  record(
       fmt::format("load_banner {} {} {}", unit, static_cast<int>(pos), adaptive ? "adaptive" : "standard"));
-  requests.push_back(request);
+  keep_recent(requests, request, kFakeRecords);
   banner_position = pos;
   AdFlows::load_banner(unit, pos, adaptive, request);
 }
 
 void FakeAds::show_banner(bool show) {
-  calls.push_back(show ? "show_banner" : "hide_banner");
+  record(show ? "show_banner" : "hide_banner");
   AdFlows::show_banner(show);
 }
 
 void FakeAds::destroy_banner() {
-  calls.push_back("destroy_banner");
+  record("destroy_banner");
   AdFlows::destroy_banner();
 }
 
 void FakeAds::load_interstitial(const std::string& unit, const AdRequest& request) {
-  calls.push_back("load_interstitial " + unit);
-  requests.push_back(request);
+  record("load_interstitial " + unit);
+  keep_recent(requests, request, kFakeRecords);
   AdFlows::load_interstitial(unit, request);
 }
 
 void FakeAds::destroy_interstitial() {
-  calls.push_back("destroy_interstitial");
+  record("destroy_interstitial");
   AdFlows::destroy_interstitial();
 }
 
 void FakeAds::show_interstitial(std::function<void()> on_closed) {
-  calls.push_back("show_interstitial");
+  record("show_interstitial");
   if (interstitial_ready()) ++interstitials_shown;
   AdFlows::show_interstitial(std::move(on_closed));
 }
 
 void FakeAds::load_rewarded(const std::string& unit, const AdRequest& request) {
-  calls.push_back("load_rewarded " + unit);
-  requests.push_back(request);
+  record("load_rewarded " + unit);
+  keep_recent(requests, request, kFakeRecords);
   AdFlows::load_rewarded(unit, request);
 }
 
 void FakeAds::show_rewarded(std::function<void(bool earned)> on_closed) {
-  calls.push_back("show_rewarded");
+  record("show_rewarded");
   if (rewarded_ready()) ++rewarded_shown;
   AdFlows::show_rewarded(std::move(on_closed));
 }
@@ -112,13 +116,13 @@ void FakeAnalytics::check_dependencies(std::function<void(bool ok)> done) {
 }
 
 void FakePicturePicker::pick(bool camera, int max_size, std::function<void(std::string path)> done) {
-  requests.push_back({camera, max_size});
+  keep_recent(requests, Request{camera, max_size}, kFakeRecords);
   if (done) Services::post([path = result, cb = std::move(done)] { cb(path); });
 }
 
 void FakeWebDownload::fetch_picture(const std::string& url,
                                     std::function<void(std::shared_ptr<Bitmap>)> done) {
-  urls.push_back(url);
+  keep_recent(urls, url, kFakeRecords);
   if (done) Services::post([pic = result, cb = std::move(done)] { cb(pic); });
 }
 

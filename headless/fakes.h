@@ -1,7 +1,8 @@
 // Scriptable fakes of every platform service, for tests and headless runs.
-// Each records what the game asked of it and answers from its knobs. An
-// answer with a callback is always posted to the main loop (Services::post),
-// so it arrives at the next frame, never inside the call.
+// Each records what the game asked of it (the latest kFakeRecords entries of
+// each record at least) and answers from its knobs. An answer with a
+// callback is always posted to the main loop (Services::post), so it arrives
+// at the next frame, never inside the call.
 #pragma once
 #include <map>
 #include <memory>
@@ -11,9 +12,14 @@
 #include <vector>
 
 #include "platform/ad_flows.h"
+#include "platform/recent.h"
 #include "platform/services.h"
 
 namespace eng {
+
+// The fakes' records keep this many of the latest entries at least (never
+// twice as many): a simulator run of 100,000 tables talks to them all along.
+inline constexpr size_t kFakeRecords = 1000;
 
 // The shared advert flows (platform/ad_flows.h), presented at once: a load
 // fills at the next frame as its knob says, and a shown advert's events
@@ -40,7 +46,7 @@ class FakeAds : public AdFlows, public std::enable_shared_from_this<FakeAds> {
 
   // Record.
   std::vector<std::string> calls;  // "load_banner UNIT 3 standard", "show_interstitial", ...
-  std::vector<AdRequest> requests;  // every load's request, in order
+  std::vector<AdRequest> requests;  // the loads' requests, in order
   BannerPosition banner_position = BannerPosition::Top;
   int interstitials_shown = 0;
   int rewarded_shown = 0;
@@ -58,6 +64,9 @@ class FakeAds : public AdFlows, public std::enable_shared_from_this<FakeAds> {
  protected:
   void Fill(AdFormat f, uint64_t ticket) override;
   void Present(AdFormat f, uint64_t ticket) override;
+
+ private:
+  void record(std::string call);
 };
 
 class FakeGameService : public GameService, public std::enable_shared_from_this<FakeGameService> {
@@ -76,9 +85,13 @@ class FakeGameService : public GameService, public std::enable_shared_from_this<
 
   void sign_in(std::function<void(bool ok)> done) override;
   bool signed_in() const override { return is_signed_in; }
-  void report_score(const std::string& board, long long score) override { scores.emplace_back(board, score); }
-  void show_leaderboard(const std::string& board) override { leaderboards_shown.push_back(board); }
-  void unlock_achievement(const std::string& id) override { achievements.push_back(id); }
+  void report_score(const std::string& board, long long score) override {
+    keep_recent(scores, std::pair(board, score), kFakeRecords);
+  }
+  void show_leaderboard(const std::string& board) override {
+    keep_recent(leaderboards_shown, board, kFakeRecords);
+  }
+  void unlock_achievement(const std::string& id) override { keep_recent(achievements, id, kFakeRecords); }
   void increment_event(const std::string& id, int by) override { events[id] += by; }
   void save_game(const std::string& name, const std::string& data, std::function<void(bool)> done) override;
   void load_game(const std::string& name, std::function<void(bool ok, std::string data)> done) override;
@@ -103,7 +116,7 @@ class FakeAnalytics : public Analytics {
   void set_user_id(const std::string& id) override { user_id = id; }
   void set_session_timeout(double seconds) override { session_timeout = seconds; }
   void log_event(const std::string& name, const std::string& params_json) override {
-    events.emplace_back(name, params_json);
+    keep_recent(events, std::pair(name, params_json), kFakeRecords);
   }
 };
 
@@ -115,8 +128,9 @@ class FakeShareSheet : public ShareSheet {
   std::vector<Share> shares;
   ShareResult next = ShareResult::Shared;  // what the sheet answers (script line `share`)
   std::string target = "fake.app";
-  void share(const std::string& file, const std::string& subject, const std::string& text, Done done) override {
-    shares.push_back({file, subject, text});
+  void share(const std::string& file, const std::string& subject, const std::string& text,
+             Done done) override {
+    keep_recent(shares, Share{file, subject, text}, kFakeRecords);
     if (done) Services::post([cb = std::move(done), r = next, t = target] { cb(r, t); });
   }
 };
@@ -135,7 +149,9 @@ class FakePicturePicker : public PicturePicker {
 class FakeToasts : public Toasts {
  public:
   std::vector<std::pair<std::string, int>> shown;  // text, duration
-  void show(const std::string& text, int duration) override { shown.emplace_back(text, duration); }
+  void show(const std::string& text, int duration) override {
+    keep_recent(shown, std::pair(text, duration), kFakeRecords);
+  }
 };
 
 class FakeVibration : public Vibration {
@@ -153,7 +169,7 @@ class FakeNetwork : public Network {
 class FakeBrowser : public Browser {
  public:
   std::vector<std::string> opened;
-  void open_url(const std::string& url) override { opened.push_back(url); }
+  void open_url(const std::string& url) override { keep_recent(opened, url, kFakeRecords); }
 };
 
 class FakePackageQuery : public PackageQuery {

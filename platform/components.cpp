@@ -171,7 +171,7 @@ void set_sound_sink(SoundSink s) {
 }
 
 void SoundPlayer::play(const std::string& clip) {
-  played.push_back(clip);
+  keep_recent(played, clip, kRecentRecords);
   if (!mute && sink()) sink()(clip);
 }
 

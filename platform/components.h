@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "platform/node.h"
+#include "platform/recent.h"
 #include "platform/sprite.h"
 #include "platform/types.h"
 
 namespace eng {
 
 enum class TextAlign { Left, Center, Right };
+
+// The animator's triggers and the sound player's clips are records for
+// tests; the game's own sound player lives for the whole run, so both keep
+// the latest kRecentRecords entries at least, never twice as many.
+inline constexpr size_t kRecentRecords = 64;
 
 // A label. The text may hold <color=NAME>...</color> runs (NAME a colour name
 // such as blue or red, or #RRGGBB[AA]).
@@ -98,8 +104,8 @@ class TextInput : public Component {
 class ParticleEmitter : public Component {
  public:
   Color color = Color::white();
-  int emitted = 0;    // particles asked for since creation
-  int plays = 0;      // times play() was called
+  int emitted = 0;             // particles asked for since creation
+  int plays = 0;               // times play() was called
   double last_emit_time = -1;  // seconds, clock time of the last emit/play
   void emit(int n);
   void play();
@@ -110,12 +116,14 @@ class ParticleEmitter : public Component {
 class Animator : public Component {
  public:
   template <class V>
-  using Named = std::map<std::string, V, std::less<>, detail::SmallAllocator<std::pair<const std::string, V>>>;
+  using Named =
+      std::map<std::string, V, std::less<>, detail::SmallAllocator<std::pair<const std::string, V>>>;
   Animator() {}
-  std::vector<std::string, detail::SmallAllocator<std::string>> triggers;  // every trigger set, in order
+  std::vector<std::string, detail::SmallAllocator<std::string>>
+      triggers;         // the latest triggers set, in order
   Named<int> ints;      // e.g. "R"
   Named<float> floats;  // e.g. "speed"
-  void set_trigger(const std::string& name) { triggers.push_back(name); }
+  void set_trigger(const std::string& name) { keep_recent(triggers, name, kRecentRecords); }
   void set_integer(const std::string& name, int v) { ints[name] = v; }
   void set_float(const std::string& name, float v) { floats[name] = v; }
 };
@@ -126,7 +134,7 @@ class SoundPlayer : public Component {
   using Clips = std::vector<std::string, detail::SmallAllocator<std::string>>;
   SoundPlayer() {}
   bool mute = false;
-  Clips played;  // clip names, in order (small blocks: every card view has a player)
+  Clips played;  // the latest clip names, in order (small blocks: every card view has a player)
   void play(const std::string& clip);
 };
 

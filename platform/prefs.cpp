@@ -108,6 +108,11 @@ std::string aside_name(const std::string& path, const char* tag) {
 
 }  // namespace
 
+bool PreferenceStore::parse(const std::string& text, std::map<std::string, Value>& out,
+                            std::vector<std::string>& skipped, std::string& why) {
+  return parse_store(text, out, skipped, why);
+}
+
 PreferenceStore& PreferenceStore::instance() {
   static PreferenceStore store;
   return store;

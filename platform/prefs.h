@@ -58,6 +58,11 @@ class PreferenceStore {
 
   // true when the store now holds everything the file held (or there was no file).
   bool load_file(const std::string& path);
+  // A store file's text as load_file reads it: false (why says) when it is no
+  // store at all; keys of a type the store never writes are left out of out
+  // and described in skipped.
+  static bool parse(const std::string& text, std::map<std::string, Value>& out,
+                    std::vector<std::string>& skipped, std::string& why);
 
  private:
   void hold_saves(std::string reason, const char* going_on_with);

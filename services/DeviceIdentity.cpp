@@ -71,25 +71,34 @@ bool IsHexId(const std::string& s) {
 
 }  // namespace
 
+std::string device_identity::FromMachineId(const std::string& text) {
+  const std::string machine = Trim(text);
+  if (machine.empty()) return {};
+  auto d = HmacSha256(kIdentityKey, machine);
+  return ToHex(d.data(), d.size());
+}
+
+std::string device_identity::FromKeptText(const std::string& text) {
+  std::string kept = Trim(text);
+  return IsHexId(kept) ? kept : std::string();
+}
+
 DeviceIdentity::DeviceIdentity(std::string machine_id_path) : machine_id_path_(std::move(machine_id_path)) {}
 
 std::string DeviceIdentity::unique_identifier() {
   if (!cached_.empty()) return cached_;
   std::string machine;
   if (eng::FileRead r = eng::read_file(machine_id_path_, eng::limits::kDeviceId, machine))
-    machine = Trim(machine);
+    cached_ = device_identity::FromMachineId(machine);
   else if (!r.absent)
     eng::log::warn("Cannot read the machine id " + machine_id_path_ + " (" + r.why + ")");
-  if (!machine.empty()) {
-    auto d = device_identity::HmacSha256(kIdentityKey, machine);
-    return cached_ = device_identity::ToHex(d.data(), d.size());
-  }
+  if (!cached_.empty()) return cached_;
 
   const std::string file = eng::Paths::join(eng::Paths::persistent_data(), "device-id");
   std::string kept;
   if (eng::FileRead r = eng::read_file(file, eng::limits::kDeviceId, kept)) {
-    kept = Trim(kept);
-    if (IsHexId(kept)) return cached_ = kept;
+    cached_ = device_identity::FromKeptText(kept);
+    if (!cached_.empty()) return cached_;
     eng::log::warn("The device-id file holds no identifier; a new one is made");
   } else if (!r.absent) {
     eng::log::warn("Cannot read the device-id file " + file + " (" + r.why + "); a new identifier is made");

@@ -16,6 +16,10 @@ using Digest = std::array<uint8_t, 32>;
 Digest Sha256(std::string_view data);
 Digest HmacSha256(std::string_view key, std::string_view message);
 std::string ToHex(const uint8_t* bytes, size_t n);
+// The identifier a machine id's text gives; empty when the text holds none.
+std::string FromMachineId(const std::string& text);
+// The identifier a device-id file's text keeps; empty when it holds none.
+std::string FromKeptText(const std::string& text);
 }  // namespace device_identity
 
 class DeviceIdentity : public eng::DeviceId {

@@ -118,6 +118,26 @@ TEST(SoundPlayer, RecordsAlwaysAndForwardsUnlessMuted) {
   EXPECT_EQ(heard, std::vector<std::string>{"deal"});
 }
 
+// Both records live on objects kept for a whole run (the game's sound player):
+// they keep the latest entries, in order, and stay bounded.
+TEST(Records, KeepTheLatestEntriesAndStayBounded) {
+  SoundPlayer p;
+  Animator a;
+  const size_t n = 100 * kRecentRecords + 7;
+  for (size_t i = 0; i < n; ++i) {
+    p.play("c" + std::to_string(i));
+    a.set_trigger("t" + std::to_string(i));
+    ASSERT_LE(p.played.size(), 2 * kRecentRecords);
+    ASSERT_LE(a.triggers.size(), 2 * kRecentRecords);
+  }
+  ASSERT_GE(p.played.size(), kRecentRecords);
+  ASSERT_GE(a.triggers.size(), kRecentRecords);
+  for (size_t k = 0; k < p.played.size(); ++k)
+    EXPECT_EQ(p.played[k], "c" + std::to_string(n - p.played.size() + k));
+  for (size_t k = 0; k < a.triggers.size(); ++k)
+    EXPECT_EQ(a.triggers[k], "t" + std::to_string(n - a.triggers.size() + k));
+}
+
 TEST(ParticleEmitter, RecordsEmitsWithTheirTime) {
   Engine::reset(std::make_unique<VirtualClock>());
   ParticleEmitter e;
