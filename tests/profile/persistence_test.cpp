@@ -7,7 +7,7 @@
 #include <fstream>
 #include <set>
 
-#include "gs_fixture.h"
+#include "tests/table/gs_fixture.h"
 #include "services/DeviceIdentity.h"
 
 using gstest::GSFixture;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "card_codes.h"
+#include "tests/table/card_codes.h"
 #include "platform/random.h"
 #include "table/deal_rules.h"
 
