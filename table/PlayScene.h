@@ -64,6 +64,3 @@ void BuildPlayScene(eng::Node* scene_root);
 // `CardPrefeb`: a card view (ImageView showing the back, Animator, Button,
 // SoundPlayer, CardCell) under parent; returns its node.
 eng::Node* MakeCardView(eng::Node* parent);
-// Views freed at the end of a frame are kept for the next MakeCardView (a
-// table makes hundreds); this frees the kept ones, so the next views are new.
-void FreeKeptCardViews();
