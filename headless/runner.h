@@ -2,8 +2,10 @@
 // the service fakes, driven by script lines or, in tests, by the same
 // operations called from C++ (Harness is both).
 //
-// Paths name nodes from the current scene's root: "Play/BidLayer/BidPanel/Bid4"
-// is the child "Play" of the scene root, then its children by name. A path
+// Paths are the node tree's own (Node::find), from the current scene's root:
+// "Play/BidLayer/BidPanel/Bid4" is the child "Play" of the scene root, then
+// its children by name; an empty part (a doubled or trailing slash) names
+// nothing. A path
 // starting with "/" starts at the engine's root instead (where the objects
 // kept across scenes live); "/" alone is the root itself. A path that names
 // no node from the scene's root is read as a node's name or the tail of its
@@ -166,7 +168,6 @@ class Harness {
   void fresh_engine(std::unique_ptr<VirtualClock> clock);
 
   HarnessOptions options_;
-  static Node* find_exact(std::string_view path);
   static std::vector<Node*> find_tail(std::string_view tail);
 
   FakeServices fakes_;

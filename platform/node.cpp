@@ -193,24 +193,30 @@ Node* Node::find(std::string_view path) const {
   if (!path.empty() && path.front() == '/') {
     at = const_cast<Node*>(this)->root();
     path.remove_prefix(1);
+    if (path.empty()) return const_cast<Node*>(at);
     // "/Root/Scene/..." names the root itself first; "/Scene/..." starts below it.
-    const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    if (first == at->name_) path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    const std::string_view first = path.substr(0, path.find('/'));
+    if (first == at->name_) {
+      path.remove_prefix(first.size());
+      if (path.empty()) return const_cast<Node*>(at);
+      path.remove_prefix(1);
+    }
   }
-  while (!path.empty()) {
+  if (path.empty()) return const_cast<Node*>(at);
+  // Every part names a child: a doubled or trailing slash finds nothing.
+  while (at) {
     const size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-    if (part.empty()) continue;
+    if (part.empty()) return nullptr;
     const Node* next = nullptr;
     for (auto& c : at->children_)
       if (!c->destroyed_ && c->name_ == part) {
         next = c.get();
         break;
       }
-    if (!next) return nullptr;
     at = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
   }
   return const_cast<Node*>(at);
 }

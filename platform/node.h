@@ -103,7 +103,10 @@ class Node {
   void set_sibling_index(int index);
   void set_as_last_sibling();
 
-  // "A/B/C" relative to this node; a leading "/" starts from the root.
+  // The one path lookup (scripts and tests use it too): "A/B/C" relative to
+  // this node, each part the first live child of that name; "" is this node.
+  // A leading "/" starts from the root ("/" alone is the root), whose own
+  // name may come first. An empty part (a doubled or trailing slash) finds nothing.
   Node* find(std::string_view path) const;
   // Path from the root, names joined with "/" (the root's own name first).
   std::string path() const;

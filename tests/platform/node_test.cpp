@@ -67,7 +67,12 @@ TEST_F(NodeTest, FindByPathAndPathBack) {
   EXPECT_EQ(play->find("BidPanel/Bid4"), bid4);
   EXPECT_EQ(bid4->find("/Root/Scene/Play"), play) << "leading / starts at the root, named";
   EXPECT_EQ(bid4->find("/Scene/Play"), play) << "or below it";
-  EXPECT_EQ(scene()->find("Play//BidPanel/"), panel);
+  EXPECT_EQ(bid4->find("/"), Engine::get().root());
+  EXPECT_EQ(bid4->find("/Root"), Engine::get().root());
+  EXPECT_EQ(scene()->find("Play/BidPanel"), panel);
+  EXPECT_EQ(scene()->find("Play//BidPanel"), nullptr) << "an empty part names nothing";
+  EXPECT_EQ(scene()->find("Play/BidPanel/"), nullptr);
+  EXPECT_EQ(scene()->find("/Scene//Play"), nullptr);
   EXPECT_EQ(scene()->find(""), scene());
   EXPECT_EQ(scene()->find("Play/Bid4"), nullptr);
   EXPECT_EQ(scene()->find("Play/BidPanel/Bid4/More"), nullptr);
