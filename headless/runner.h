@@ -5,9 +5,8 @@
 // Paths are the node tree's own (Node::find), from the current scene's root:
 // "Play/BidLayer/BidPanel/Bid4" is the child "Play" of the scene root, then
 // its children by name; an empty part (a doubled or trailing slash) names
-// nothing. A path
-// starting with "/" starts at the engine's root instead (where the objects
-// kept across scenes live); "/" alone is the root itself. A path that names
+// nothing. A path starting with "/" starts at the engine's root instead
+// (where the objects kept across scenes live); "/" alone is the root itself. A path that names
 // no node from the scene's root is read as a node's name or the tail of its
 // path ("Bid4", "BidPanel/Bid4"): it names the one node of the scene or of
 // the kept objects whose path ends in those whole names. When it ends several

@@ -116,13 +116,7 @@ GS::GS()
   // What the scene's author would set: icon, default picture, roster text.
   gameIcon = AuthorPicture("gameIcon", 40, 120, 80);
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
-  std::string roster;
-  const std::string roster_path = eng::Paths::asset("robots.json");
-  if (eng::read_text(roster_path, roster)) {
-    BaseXmlFile = std::move(roster);
-  } else {
-    eng::log::error("Robot roster file could not be read: " + roster_path);
-  }
+  BaseXmlFile = ReadRosterFile();
 }
 
 GS* GS::CreateGameState(eng::Node* parent) {
@@ -177,14 +171,20 @@ void GS::OnDestroy() {
 
 // ---- Robots and table setup ----
 
-int GS::AddRobot(PlayersData& _data) {
-  auto doc = nlohmann::json::parse(BaseXmlFile, nullptr, /*allow_exceptions=*/false);
+std::string GS::ReadRosterFile() {
+  std::string text;
+  const std::string path = eng::Paths::asset("robots.json");
+  if (!eng::read_text(path, text)) eng::log::error("Robot roster file could not be read: " + path);
+  return text;
+}
+
+std::vector<GS::RosterRobot> GS::ParseRoster(const std::string& text) {
+  std::vector<RosterRobot> robots;
+  auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_array()) {
-    eng::log::error("Robot roster file is not a JSON array of robots; no robots added");
-    return 0;
+    eng::log::error("Robot roster is not a JSON array of robots; it gives no robots");
+    return robots;
   }
-  int added = 0;
-  auto& rng = eng::Random::instance();
   for (size_t i = 0; i < doc.size(); ++i) {
     const auto& e = doc[i];
     std::optional<int64_t> id, chip;
@@ -197,10 +197,19 @@ int GS::AddRobot(PlayersData& _data) {
                      " has no usable \"id\" and \"chip\"; skipped");
       continue;
     }
+    robots.push_back({static_cast<int32_t>(*id), *chip});
+  }
+  return robots;
+}
+
+int GS::AddRobot(PlayersData& _data) {
+  int added = 0;
+  auto& rng = eng::Random::instance();
+  for (const RosterRobot& r : ParseRoster(BaseXmlFile)) {
     auto p = std::make_shared<PlayerInfo>();
-    p->userId = static_cast<int32_t>(*id);
+    p->userId = r.id;
     p->username = _boyName[rng.Range(0, static_cast<int>(_boyName.size()))];
-    p->chip = static_cast<double>(*chip);
+    p->chip = static_cast<double>(r.chip);
     _data.RoboPlayerDetails.push_back(std::move(p));
     ++added;
   }
@@ -374,14 +383,7 @@ void GS::AuthenticateGPG() {
 
 std::vector<int32_t> GS::RosterIds(const std::string& text) {
   std::vector<int32_t> ids;
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_array()) return ids;
-  for (auto& e : doc) {
-    if (!e.is_object() || !e.contains("id")) continue;
-    auto id = JsonInteger(e["id"]);
-    if (id && *id >= INT32_MIN && *id <= INT32_MAX &&
-        std::find(ids.begin(), ids.end(), static_cast<int32_t>(*id)) == ids.end())
-      ids.push_back(static_cast<int32_t>(*id));
-  }
+  for (const RosterRobot& r : ParseRoster(text))
+    if (std::find(ids.begin(), ids.end(), r.id) == ids.end()) ids.push_back(r.id);
   return ids;
 }
