@@ -14,7 +14,6 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
-#include "platform/engine_internal.h"
 #include "platform/files.h"
 
 namespace eng {
@@ -31,7 +30,7 @@ int64_t to_tick(double seconds) {
   const double t = seconds * kTicksPerSecond;
   if (t >= static_cast<double>(kMaxTick)) return kMaxTick;
   if (t <= -static_cast<double>(kMaxTick)) return -kMaxTick;
-  return detail::round_half_away(t);
+  return std::llround(t);
 }
 
 double clean_delay(double d) {
