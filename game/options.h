@@ -48,6 +48,5 @@ std::string UsageText();
 
 // Rounds a table of the given variant gets without --rounds.
 int DefaultRounds(int variant);
-const char* UserPolicyName(UserPolicy p);
 
 }  // namespace eng

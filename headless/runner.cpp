@@ -5,10 +5,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -341,11 +339,6 @@ nlohmann::ordered_json Harness::dump_node(const Node* n) {
   return j;
 }
 
-nlohmann::ordered_json Harness::dump_json(std::string_view path) const {
-  const Node* n = path.empty() ? Engine::get().root() : find(path);
-  return n ? dump_node(n) : nlohmann::ordered_json(nullptr);
-}
-
 std::string Harness::prefs_json() const {
   return PreferenceStore::instance().to_json();
 }
@@ -361,14 +354,6 @@ bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
 }
 
 // ---------------------------------------------------------------- scripts
-
-RunResult Harness::run_script_file(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Bad(fmt::format("cannot read the script {}", file));
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return run_script(ss.str());
-}
 
 RunResult Harness::run_script(std::string_view text) {
   int line_no = 0;

@@ -104,7 +104,6 @@ class Harness {
   Harness& operator=(const Harness&) = delete;
 
   // Scripts. Output of dump and prefs goes to out (std::cout unless set).
-  RunResult run_script_file(const std::string& file);
   RunResult run_script(std::string_view text);
   // One line; line_no only names it in messages.
   RunResult run_line(std::string_view line, int line_no = 0);
@@ -129,7 +128,6 @@ class Harness {
   static bool type_into(Node* n, const std::string& text);
   // The node's text: its Text, else its TextInput; empty optional-like "" with has_text false.
   static bool text_of(const Node* n, std::string& out);
-  nlohmann::ordered_json dump_json(std::string_view path = {}) const;
   static nlohmann::ordered_json dump_node(const Node* n);
   std::string prefs_json() const;
 

@@ -98,11 +98,6 @@ std::vector<std::string> take_captured() {
   return out;
 }
 
-void set_echo(bool to_stderr) {
-  LogState& s = log_state();
-  std::lock_guard lock(s.mu);
-  s.echo = to_stderr;
-}
 }  // namespace log
 
 // ---------------------------------------------------------------- paths

@@ -47,7 +47,6 @@ void warn(const std::string& line);
 void error(const std::string& line);
 // Every line logged since the last take, for tests.
 std::vector<std::string> take_captured();
-void set_echo(bool to_stderr);
 }  // namespace log
 
 }  // namespace eng
