@@ -216,9 +216,7 @@ struct Tween {
       return 0;
     }
     const double f = curve(ease, t);
-    auto lerp = [f](float a, float b) {
-      return static_cast<float>(a + (static_cast<double>(b) - a) * f);
-    };
+    auto lerp = [f](float a, float b) { return static_cast<float>(a + (static_cast<double>(b) - a) * f); };
     if (kind == Kind::Value) return lerp(vfrom, vto);
     write({lerp(from.x, to.x), lerp(from.y, to.y), lerp(from.z, to.z)});
     return 0;
@@ -241,7 +239,7 @@ float ease_value(Ease e, float start, float end, float t) {
 
 struct Tweens::Impl {
   std::vector<Tween> list;
-  std::vector<Tween> incoming;  // added while the list is being stepped
+  std::vector<Tween> incoming;   // added while the list is being stepped
   std::vector<size_t> finished;  // of the step under way
   bool updating = false;
 
@@ -269,7 +267,8 @@ struct Tweens::Impl {
 
   // After each step: new tweens join the list and dead ones leave it.
   void compact() {
-    if (incoming.empty() && std::none_of(list.begin(), list.end(), [](const Tween& t) { return t.dead; })) return;
+    if (incoming.empty() && std::none_of(list.begin(), list.end(), [](const Tween& t) { return t.dead; }))
+      return;
     std::erase_if(list, [](const Tween& t) { return t.dead; });
     for (Tween& t : incoming)
       if (!t.dead) list.push_back(std::move(t));

@@ -84,7 +84,6 @@ class ArtFrames : public ::testing::TestWithParam<std::pair<int, int>> {
 
 class DimFill : public ArtFrames {
  protected:
-
   // The frame drawn by a fresh tree, in a window of the size.
   std::vector<uint8_t> InWindow(const Dim& d, bool black_first) {
     const auto [w, h] = GetParam();
@@ -333,21 +332,24 @@ TEST(SizedTextures, EachPictureAtEachSizeAndBorderDrawsItsOwnCopy) {
   eng::Engine::reset(std::make_unique<eng::VirtualClock>());
   eng::Resources::clear();
   eng::desktop::RegisterArt(1);
-  eng::desktop::RegisterLazyArt("Test/", "Frame", [] {
-    eng::Bitmap b;
-    b.width = b.height = 300;
-    b.rgba.resize(300 * 300 * 4);
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) {
-        const bool border = x < 140 || y < 140 || x >= 160 || y >= 160;
-        uint8_t* p = &b.rgba[(static_cast<size_t>(y) * 300 + x) * 4];
-        p[0] = border ? 220 : 20;
-        p[1] = 30;
-        p[2] = border ? 20 : 220;
-        p[3] = 255;
-      }
-    return b;
-  }, 140);
+  eng::desktop::RegisterLazyArt(
+      "Test/", "Frame",
+      [] {
+        eng::Bitmap b;
+        b.width = b.height = 300;
+        b.rgba.resize(300 * 300 * 4);
+        for (int y = 0; y < 300; ++y)
+          for (int x = 0; x < 300; ++x) {
+            const bool border = x < 140 || y < 140 || x >= 160 || y >= 160;
+            uint8_t* p = &b.rgba[(static_cast<size_t>(y) * 300 + x) * 4];
+            p[0] = border ? 220 : 20;
+            p[1] = 30;
+            p[2] = border ? 20 : 220;
+            p[3] = 255;
+          }
+        return b;
+      },
+      140);
   auto frame_node = [](Node* scene, const char* name, float x, eng::Vec2 size, eng::Vec3 scale) {
     Node* n = scene->create_child(name);
     n->local_position = {x, 0, 0};
