@@ -156,9 +156,6 @@ class Harness {
   const HarnessOptions& options() const { return options_; }
   // The service fakes this run installed.
   FakeServices& fakes() { return fakes_; }
-  // The scene the game asked for that this program lacks (leaving the table
-  // asks for the lobby); a script ends there. Empty while none was asked for.
-  const std::string& left_for() const { return left_for_; }
 
  private:
   // A fresh engine on clock, with the art; the game is not started.
@@ -169,7 +166,7 @@ class Harness {
 
   FakeServices fakes_;
   bool started_ = false;
-  std::string left_for_;
+  std::string left_for_;  // the scene the game asked for that this program lacks: a script ends there
   std::ostream* out_ = nullptr;
 };
 

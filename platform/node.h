@@ -39,9 +39,7 @@ class Component {
     }
     return alive_;
   }
-  virtual Behaviour* as_behaviour() { return nullptr; }
-  // The same answer without a virtual call: the engine asks it of every
-  // component it walks past.
+  // This component as a behaviour, or null.
   Behaviour* behaviour() const { return behaviour_; }
 
  protected:
