@@ -22,7 +22,6 @@ namespace {
 
 Engine* g_engine = nullptr;
 bool g_tree_changed = false;
-unsigned long g_tree_epoch = 0;
 
 // A press becomes a drag once the pointer has moved this far from the press point (canvas units).
 constexpr float kDragThreshold = 10.f;
@@ -53,9 +52,6 @@ struct Engine::Impl {
     Behaviour* b;
     AliveToken alive;
     uint64_t seq;  // attach order
-    // Tree epoch at which its node was found outside the active tree: it stays
-    // out until the tree changes (most waiting ones sit in hidden panels).
-    unsigned long shut_at = ~0UL;
     bool may_start(const Node* root);
   };
   std::vector<Registered> fresh;
@@ -106,10 +102,6 @@ Tweens* engine_tweens() {
 }
 void note_tree_changed() {
   g_tree_changed = true;
-  ++g_tree_epoch;
-}
-unsigned long tree_epoch() {
-  return g_tree_epoch;
 }
 
 }  // namespace detail
@@ -277,10 +269,7 @@ bool runnable(Behaviour* b) {
 
 // Enabled and in the active tree, remembering a "no" until the tree changes.
 bool Engine::Impl::Registered::may_start(const Node* root) {
-  if (!b->enabled || shut_at == g_tree_epoch) return false;
-  if (in_active_tree(b->node(), root)) return true;
-  shut_at = g_tree_epoch;
-  return false;
+  return b->enabled && in_active_tree(b->node(), root);
 }
 
 void Engine::frame() {

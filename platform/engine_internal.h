@@ -62,8 +62,6 @@ Scheduler* engine_scheduler();
 Tweens* engine_tweens();
 // Something in the tree changed (creation, destruction, moves, activity).
 void note_tree_changed();
-// Counts those changes, so a frame can tell that nothing was switched off under it.
-unsigned long tree_epoch();
 
 }  // namespace detail
 }  // namespace eng

@@ -37,11 +37,9 @@ float world_rotation(const Node* n) {
 
 // Sends OnEnable/OnDisable so every behaviour's enable_sent matches whether
 // its node is now active in the hierarchy. Re-reads the state at each node so
-// a callback that toggles activity mid-walk leaves things consistent; `known`
-// (0 or 1) is the node's state when the tree has not changed since it was read.
-void sync_enabled(Node* n, int known = -1) {
-  const bool on = known >= 0 ? known != 0 : n->active_in_hierarchy();
-  const unsigned long read_at = detail::tree_epoch();
+// a callback that toggles activity mid-walk leaves things consistent.
+void sync_enabled(Node* n) {
+  const bool on = n->active_in_hierarchy();
   for (size_t i = 0; i < n->components().size(); ++i) {
     Behaviour* b = n->components()[i]->behaviour();
     if (!b || !b->alive()) continue;
@@ -55,8 +53,7 @@ void sync_enabled(Node* n, int known = -1) {
   }
   for (size_t i = 0; i < n->child_count(); ++i) {
     Node* c = n->child(i);
-    // An active child under an unchanged tree is as active as this node.
-    if (c->active_self() && !c->destroyed()) sync_enabled(c, detail::tree_epoch() == read_at ? on : -1);
+    if (c->active_self() && !c->destroyed()) sync_enabled(c);
   }
 }
 
