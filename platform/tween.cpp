@@ -241,7 +241,14 @@ struct Tweens::Impl {
   std::vector<Tween> list;
   std::vector<Tween> incoming;   // added while the list is being stepped
   std::vector<size_t> finished;  // of the step under way
+  size_t live = 0;               // tweens in either list not yet dead
   bool updating = false;
+
+  void kill(Tween& t) {
+    if (t.dead) return;
+    t.dead = true;
+    --live;
+  }
 
   // Seconds given as float (0.1f is 0.100000001...): read them to the microsecond so a
   // 0.1 s tween ends on frame 6, as 0.1 s of frames does.
@@ -250,7 +257,10 @@ struct Tweens::Impl {
     return std::round(static_cast<double>(s) * 1e6) / 1e6;
   }
 
-  Tween& make(Kind kind, Node* target) { return (updating ? incoming : list).emplace_back(kind, target); }
+  Tween& make(Kind kind, Node* target) {
+    ++live;
+    return (updating ? incoming : list).emplace_back(kind, target);
+  }
 
   void add(Tween& t, TweenArgs& a, double now) {
     if ((t.kind == Kind::Value && a.onupdate) || a.oncomplete) {
@@ -265,10 +275,9 @@ struct Tweens::Impl {
     if (a.delay <= 0) t.begin();
   }
 
-  // After each step: new tweens join the list and dead ones leave it.
+  // Once no step walks the list: new tweens join it and dead ones leave it.
   void compact() {
-    if (incoming.empty() && std::none_of(list.begin(), list.end(), [](const Tween& t) { return t.dead; }))
-      return;
+    if (incoming.empty() && list.size() == live) return;  // none dead, none waiting
     std::erase_if(list, [](const Tween& t) { return t.dead; });
     for (Tween& t : incoming)
       if (!t.dead) list.push_back(std::move(t));
@@ -327,7 +336,8 @@ void Tweens::stop(const Node* target) {
   Impl& m = *impl_;
   for (auto* v : {&m.list, &m.incoming})
     for (Tween& t : *v)
-      if (t.target == target) t.dead = true;
+      if (t.target == target) m.kill(t);
+  if (!m.updating) m.compact();
 }
 
 bool Tweens::any_for(const Node* target) const {
@@ -371,7 +381,7 @@ void Tweens::update(double now) {
   for (size_t i : finished) {
     Tween& t = m.list[i];
     if (t.dead) continue;  // stopped, or its node destroyed, by an earlier callback
-    t.dead = true;
+    m.kill(t);
     if (t.target_gone() || !t.hooks) continue;
     std::function<void()> done = std::move(t.hooks->oncomplete);
     if (done) done();
@@ -379,10 +389,7 @@ void Tweens::update(double now) {
 }
 
 size_t Tweens::running() const {
-  if (!impl_) return 0;
-  size_t n = 0;
-  impl_->each_live([&](const Tween&) { ++n; });
-  return n;
+  return impl_ ? impl_->live : 0;
 }
 
 double Tweens::next_stop() const {
@@ -402,7 +409,8 @@ double Tweens::next_end() const {
 void Tweens::clear() {
   if (!impl_) return;
   for (auto* v : {&impl_->list, &impl_->incoming})
-    for (Tween& t : *v) t.dead = true;
+    for (Tween& t : *v) impl_->kill(t);
+  if (!impl_->updating) impl_->compact();
 }
 
 void TweenService::ScaleTo(Node* target, TweenArgs&& args) {
