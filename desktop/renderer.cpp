@@ -330,12 +330,21 @@ SDL_Texture* Renderer::tinted_copy(SDL_Texture* src, int w, int h, uint32_t tint
   return tex;
 }
 
+size_t Renderer::SizedKeyHash::operator()(const SizedKey& k) const {
+  uint64_t h = k.sprite;
+  for (uint64_t v : {uint64_t(uint32_t(k.w)), uint64_t(uint32_t(k.h)), uint64_t(uint32_t(k.bx)),
+                     uint64_t(uint32_t(k.by)), uint64_t(k.tint)})
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
 void Renderer::let_go(Sprite& s) {
   if (!ReleaseBitmap(s)) return;
   // Textures made from the pixels stay good; they are marked as made from pixels let go.
-  for (auto* m : {&sprite_tex_, &sized_tex_})
-    for (auto& [k, t] : *m)
-      if (t.sprite == s.id) t.source = nullptr;
+  for (auto& [k, t] : sprite_tex_)
+    if (t.sprite == s.id) t.source = nullptr;
+  for (auto& [k, t] : sized_tex_)
+    if (k.sprite == s.id) t.source = nullptr;
 }
 
 Renderer::Tex* Renderer::sprite_texture(Sprite& s, float dest_w, float dest_h) {
@@ -403,10 +412,10 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
     const int ph = s.bitmap ? s.bitmap->height : (it != sprite_tex_.end() ? it->second.h : 0);
     if (pw > 0 && ph > 0 && w > pw && h > ph) return nullptr;
   }
-  const uint64_t key = (s.id << 36) ^ (static_cast<uint64_t>(w) << 22) ^ (static_cast<uint64_t>(h) << 8) ^
-                       static_cast<uint64_t>(bx * 131 + by) ^ (static_cast<uint64_t>(tint) * 0x9E3779B97F4A7C15ull);
+  const SizedKey key{s.id, w, h, bx, by, tint};
   auto it = sized_tex_.find(key);
-  const bool valid = it != sized_tex_.end() && it->second.w == w && it->second.h == h && it->second.tint == tint &&
+  // Made from the picture's pixels as they are now (or from those let go since).
+  const bool valid = it != sized_tex_.end() &&
                      (it->second.source == s.bitmap.get() || (it->second.source == nullptr && !s.bitmap));
   if (valid) {
     it->second.used = tick_;
@@ -904,8 +913,8 @@ uint64_t Renderer::signature(Node* root) {
 }
 
 void Renderer::drop_textures() {
-  for (auto* m : {&sprite_tex_, &sized_tex_})
-    for (auto& [k, t] : *m) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sprite_tex_) SDL_DestroyTexture(t.tex);
+  for (auto& [k, t] : sized_tex_) SDL_DestroyTexture(t.tex);
   for (auto& [k, t] : text_tex_) SDL_DestroyTexture(t.tex);
   sprite_tex_.clear();
   sized_tex_.clear();
@@ -932,23 +941,18 @@ void Renderer::trim_caches() {
   trim(sprite_tex_, sprite_bytes_, kSpriteBudget);
   trim(sized_tex_, sprite_bytes_, kSpriteBudget);
   // Copies not drawn for a while go: a table shows ever new texts and tints.
-  for (auto* m : {&sized_tex_})
-    for (auto it = m->begin(); it != m->end();)
+  auto expire = [this](auto& map, size_t& bytes) {
+    for (auto it = map.begin(); it != map.end();)
       if (it->second.used + 240 < tick_) {
-        sprite_bytes_ -= it->second.bytes;
+        bytes -= it->second.bytes;
         SDL_DestroyTexture(it->second.tex);
-        it = m->erase(it);
+        it = map.erase(it);
       } else {
         ++it;
       }
-  for (auto it = text_tex_.begin(); it != text_tex_.end();)
-    if (it->second.used + 240 < tick_) {
-      text_bytes_ -= it->second.bytes;
-      SDL_DestroyTexture(it->second.tex);
-      it = text_tex_.erase(it);
-    } else {
-      ++it;
-    }
+  };
+  expire(sized_tex_, sprite_bytes_);
+  expire(text_tex_, text_bytes_);
   if (seen_sizes_.size() > 4096) seen_sizes_.clear();
   trim(text_tex_, text_bytes_, kTextBudget);
 }

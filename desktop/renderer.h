@@ -303,12 +303,23 @@ class Renderer {
   uint64_t scene_loads_ = 0;  // the engine's count when the textures were made
   double now_ = 0;
   std::unordered_map<uint64_t, Tex> sprite_tex_;  // key: sprite id * 4 + mip level
-  std::unordered_map<uint64_t, Tex> sized_tex_;   // exact-size copies, key: sprite id and size
+  // An exact-size copy is one picture at one size, slice borders and tint:
+  // the whole of it is the key, so two pictures never share an entry.
+  struct SizedKey {
+    uint64_t sprite = 0;
+    int w = 0, h = 0, bx = 0, by = 0;
+    uint32_t tint = 0;
+    auto operator<=>(const SizedKey&) const = default;
+  };
+  struct SizedKeyHash {
+    size_t operator()(const SizedKey& k) const;
+  };
+  std::unordered_map<SizedKey, Tex, SizedKeyHash> sized_tex_;
   struct Seen {
     uint64_t tick = 0;
     int count = 0;
   };
-  std::unordered_map<uint64_t, Seen> seen_sizes_;
+  std::unordered_map<SizedKey, Seen, SizedKeyHash> seen_sizes_;
   bool software_ = false;
   bool bare_ = false;  // nothing drawn since the frame was cleared to black
   bool immediate_ = false;

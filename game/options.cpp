@@ -40,17 +40,6 @@ int DefaultRounds(int variant) {
   }
 }
 
-const char* UserPolicyName(UserPolicy p) {
-  switch (p) {
-    case UserPolicy::Random:
-      return "random";
-    case UserPolicy::Nil:
-      return "nil";
-    default:
-      return "robot";
-  }
-}
-
 std::string UsageText() {
   return "Quillane, a trick-taking card game.\n"
          "\n"

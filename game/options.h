@@ -52,6 +52,5 @@ std::string UsageText();
 
 // Rounds a table of the given variant gets without --rounds.
 int DefaultRounds(int variant);
-const char* UserPolicyName(UserPolicy p);
 
 }  // namespace eng

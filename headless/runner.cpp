@@ -138,12 +138,6 @@ std::string Utf8Prefix(std::string_view s, size_t n) {
   return std::string(s.substr(0, i));
 }
 
-// Sibling names mostly differ in length or at an end ("S-4", "S-13", "K-13"):
-// those bytes are looked at before the whole names are compared.
-bool SameName(const std::string& a, std::string_view b) {
-  return a.size() == b.size() && (b.empty() || (a.front() == b.front() && a.back() == b.back() && a == b));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- harness
@@ -186,37 +180,14 @@ void Harness::advance_frames(uint64_t frames) {
 
 Node* Harness::find(std::string_view path, std::vector<std::string>* matches) const {
   if (matches) matches->clear();
-  Node* n = find_exact(path);
+  // The node tree's own lookup first; a name or a path's tail when it finds nothing.
+  Node* n = Engine::get().scene()->find(path);
   if (n || path.empty() || path.front() == '/') return n;
   std::vector<Node*> found = find_tail(path);
   if (found.size() == 1) return found.front();
   if (matches)
     for (const Node* f : found) matches->push_back(path_of(f));
   return nullptr;
-}
-
-Node* Harness::find_exact(std::string_view path) {
-  auto& engine = Engine::get();
-  Node* n = engine.scene();
-  if (!path.empty() && path.front() == '/') {
-    n = engine.root();
-    path.remove_prefix(1);
-  }
-  while (n && !path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view name = path.substr(0, slash);
-    Node* next = nullptr;
-    for (auto& c : n->children())
-      if (SameName(c->name(), name) && !c->destroyed()) {
-        next = c.get();
-        break;
-      }
-    n = next;
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-    if (path.empty()) return nullptr;  // trailing slash
-  }
-  return n;
 }
 
 std::vector<Node*> Harness::find_tail(std::string_view tail) {
@@ -231,7 +202,7 @@ std::vector<Node*> Harness::find_tail(std::string_view tail) {
   // The names must end at n and stay below top (the scene root or, for kept objects, the engine root).
   auto ends_here = [&](const Node* n, const Node* top) {
     for (size_t i = names.size(); i-- > 0; n = n->parent())
-      if (n == top || !n || !SameName(n->name(), names[i])) return false;
+      if (n == top || !n || n->name() != names[i]) return false;
     return true;
   };
   std::vector<Node*> found;
@@ -366,11 +337,6 @@ nlohmann::ordered_json Harness::dump_node(const Node* n) {
   return j;
 }
 
-nlohmann::ordered_json Harness::dump_json(std::string_view path) const {
-  const Node* n = path.empty() ? Engine::get().root() : find(path);
-  return n ? dump_node(n) : nlohmann::ordered_json(nullptr);
-}
-
 std::string Harness::prefs_json() const {
   return PreferenceStore::instance().to_json();
 }
@@ -386,13 +352,6 @@ bool Harness::run_until_scene(const std::string& scene, double max_seconds) {
 }
 
 // ---------------------------------------------------------------- scripts
-
-RunResult Harness::run_script_file(const std::string& file) {
-  std::string text;
-  if (FileRead r = read_file(file, limits::kScript, text); !r)
-    return Bad(fmt::format("cannot read the script {}: {}", file, r.why));
-  return run_script(text);
-}
 
 RunResult Harness::run_script(std::string_view text) {
   // Editors on some systems start a UTF-8 file with a byte-order mark.

@@ -2,10 +2,11 @@
 // the service fakes, driven by script lines or, in tests, by the same
 // operations called from C++ (Harness is both).
 //
-// Paths name nodes from the current scene's root: "Play/BidLayer/BidPanel/Bid4"
-// is the child "Play" of the scene root, then its children by name. A path
-// starting with "/" starts at the engine's root instead (where the objects
-// kept across scenes live); "/" alone is the root itself. A path that names
+// Paths are the node tree's own (Node::find), from the current scene's root:
+// "Play/BidLayer/BidPanel/Bid4" is the child "Play" of the scene root, then
+// its children by name; an empty part (a doubled or trailing slash) names
+// nothing. A path starting with "/" starts at the engine's root instead
+// (where the objects kept across scenes live); "/" alone is the root itself. A path that names
 // no node from the scene's root is read as a node's name or the tail of its
 // path ("Bid4", "BidPanel/Bid4"): it names the one node of the scene or of
 // the kept objects whose path ends in those whole names. When it ends several
@@ -103,7 +104,6 @@ class Harness {
   Harness& operator=(const Harness&) = delete;
 
   // Scripts. Output of dump and prefs goes to out (std::cout unless set).
-  RunResult run_script_file(const std::string& file);
   RunResult run_script(std::string_view text);
   // One line; line_no only names it in messages.
   RunResult run_line(std::string_view line, int line_no = 0);
@@ -128,7 +128,6 @@ class Harness {
   static bool type_into(Node* n, const std::string& text);
   // The node's text: its Text, else its TextInput; empty optional-like "" with has_text false.
   static bool text_of(const Node* n, std::string& out);
-  nlohmann::ordered_json dump_json(std::string_view path = {}) const;
   static nlohmann::ordered_json dump_node(const Node* n);
   std::string prefs_json() const;
 
@@ -162,22 +161,18 @@ class Harness {
   const HarnessOptions& options() const { return options_; }
   // The service fakes this run installed.
   FakeServices& fakes() { return fakes_; }
-  // The scene the game asked for that this program lacks (leaving the table
-  // asks for the lobby); a script ends there. Empty while none was asked for.
-  const std::string& left_for() const { return left_for_; }
 
  private:
   // A fresh engine on clock, with the art; the game is not started.
   void fresh_engine(std::unique_ptr<VirtualClock> clock);
 
   HarnessOptions options_;
-  static Node* find_exact(std::string_view path);
   static std::vector<Node*> find_tail(std::string_view tail);
 
   FakeServices fakes_;
   bool started_ = false;
   std::string boot_error_;  // what game::BootGame refused on
-  std::string left_for_;
+  std::string left_for_;  // the scene the game asked for that this program lacks: a script ends there
   std::ostream* out_ = nullptr;
 };
 

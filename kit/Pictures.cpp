@@ -118,14 +118,8 @@ std::span<const PictureName> GamePictures() {
 }
 
 std::vector<int32_t> AvatarIds(std::string_view who) {
-  std::string roster;
-  const std::string file = eng::Paths::asset("robots.json");
-  if (eng::FileRead r = eng::read_file(file, eng::limits::kRoster, roster); !r) {
-    eng::log::warn(fmt::format("{}: cannot read the robot roster {} ({}); no avatars", who, file, r.why));
-    return {};
-  }
-  std::vector<int32_t> ids = GS::RosterIds(roster);
-  if (ids.empty()) eng::log::warn(fmt::format("{}: no robot ids in {}; no avatars", who, file));
+  std::vector<int32_t> ids = GS::RosterIds(GS::ReadRosterFile());
+  if (ids.empty()) eng::log::warn(fmt::format("{}: no robots in the roster; no avatars", who));
   return ids;
 }
 

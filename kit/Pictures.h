@@ -22,9 +22,9 @@ struct PictureName {
 // Every "UI/" picture the game looks up.
 std::span<const PictureName> GamePictures();
 
-// The robot ids of the roster file (assets/robots.json), distinct and in file
-// order: the "Avatar/" pictures are "U_" + id. An unreadable roster gives
-// none, with a log line starting with who.
+// The ids of the roster file's robots (GS::ReadRosterFile, GS::RosterIds),
+// distinct and in file order: the "Avatar/" pictures are "U_" + id. A roster
+// that gives no robots gives none, with a log line starting with who.
 std::vector<int32_t> AvatarIds(std::string_view who);
 
 }  // namespace kit

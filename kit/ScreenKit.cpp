@@ -235,10 +235,6 @@ void OpenPopup(const PopupParts& p) {
   PopupAnimation::Open(p.root, p.panel, p.closeBtn);
 }
 
-void ClosePopup(const PopupParts& p, std::function<void()> final_step) {
-  PopupAnimation::Close(p.root, p.panel, p.closeBtn, std::move(final_step));
-}
-
 }  // namespace kit
 
 namespace kit {

@@ -140,9 +140,5 @@ PopupParts MakePopupRoot(Node* parent, std::string_view name, Vec2 panel_size, c
 // Panel to 1 in 0.4 s easeOutBack, then the close button to 1 in 0.5 s
 // easeOutBack; the root's opacity 0 -> 1 in 0.2 s.
 void OpenPopup(const PopupParts& p);
-// Opacity 1 -> 0 in 0.4 s; the panel to 0 in 0.2 s easeInBack, then
-// final_step and the root is destroyed; the close button to 0 in 0.5 s
-// easeOutBack.
-void ClosePopup(const PopupParts& p, std::function<void()> final_step = nullptr);
 
 }  // namespace kit

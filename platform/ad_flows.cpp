@@ -30,9 +30,8 @@ void AdFlows::Load(AdFormat f) {
   Fill(f, s.ticket);
 }
 
-void AdFlows::load_banner(const std::string&, BannerPosition pos, bool adaptive, const AdRequest&) {
+void AdFlows::load_banner(const std::string&, BannerPosition pos, bool, const AdRequest&) {
   banner_position_ = pos;
-  banner_adaptive_ = adaptive;
   banner_visible_ = true;  // a new banner shows itself once loaded
   Load(AdFormat::Banner);
   BannerChanged();

@@ -54,7 +54,6 @@ class AdFlows : public AdService {
   bool showing(AdFormat f) const { return shows_[Index(f)].active; }
   const std::string& app_id() const { return app_id_; }
   BannerPosition banner_position() const { return banner_position_; }
-  bool banner_adaptive() const { return banner_adaptive_; }
   // What a granted video reports (it changes nothing the game grants).
   double reward_amount = 1;
   std::string reward_type = "Reward";
@@ -108,7 +107,6 @@ class AdFlows : public AdService {
   std::shared_ptr<const AdEvents> events_ = std::make_shared<AdEvents>();
   std::string app_id_;
   BannerPosition banner_position_ = BannerPosition::Top;
-  bool banner_adaptive_ = false;
   bool banner_visible_ = true;
 };
 

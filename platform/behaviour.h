@@ -16,7 +16,6 @@ struct PointerEvent {
 class Behaviour : public Component {
  public:
   Behaviour() { behaviour_ = this; }
-  Behaviour* as_behaviour() override { return this; }
   bool enabled = true;
 
   virtual void Awake() {}

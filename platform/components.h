@@ -112,15 +112,11 @@ class ParticleEmitter : public Component {
 };
 
 // Records what the game told it; the front end may turn it into motion.
-// Every card view has one: its lists take the small blocks nodes use.
 class Animator : public Component {
  public:
   template <class V>
-  using Named =
-      std::map<std::string, V, std::less<>, detail::SmallAllocator<std::pair<const std::string, V>>>;
-  Animator() {}
-  std::vector<std::string, detail::SmallAllocator<std::string>>
-      triggers;         // the latest triggers set, in order
+  using Named = std::map<std::string, V, std::less<>>;
+  std::vector<std::string> triggers;  // the latest triggers set, in order
   Named<int> ints;      // e.g. "R"
   Named<float> floats;  // e.g. "speed"
   void set_trigger(const std::string& name) { keep_recent(triggers, name, kRecentRecords); }
@@ -131,10 +127,9 @@ class Animator : public Component {
 // Sound clips are named; the front end synthesises them. Headless it only records.
 class SoundPlayer : public Component {
  public:
-  using Clips = std::vector<std::string, detail::SmallAllocator<std::string>>;
-  SoundPlayer() {}
+  using Clips = std::vector<std::string>;
   bool mute = false;
-  Clips played;  // the latest clip names, in order (small blocks: every card view has a player)
+  Clips played;  // the latest clip names, in order
   void play(const std::string& clip);
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -23,7 +22,6 @@ namespace {
 
 Engine* g_engine = nullptr;
 bool g_tree_changed = false;
-unsigned long g_tree_epoch = 0;
 
 // A press becomes a drag once the pointer has moved this far from the press point (canvas units).
 constexpr float kDragThreshold = 10.f;
@@ -54,9 +52,6 @@ struct Engine::Impl {
     Behaviour* b;
     AliveToken alive;
     uint64_t seq;  // attach order
-    // Tree epoch at which its node was found outside the active tree: it stays
-    // out until the tree changes (most waiting ones sit in hidden panels).
-    unsigned long shut_at = ~0UL;
     bool may_start(const Node* root);
   };
   std::vector<Registered> fresh;
@@ -107,28 +102,15 @@ Tweens* engine_tweens() {
 }
 void note_tree_changed() {
   g_tree_changed = true;
-  ++g_tree_epoch;
-}
-unsigned long tree_epoch() {
-  return g_tree_epoch;
 }
 
 }  // namespace detail
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}
 
-namespace {
-
-// Apart from get(), so that what callers take in is the check alone.
-[[gnu::noinline]] Engine& first_engine() {
-  Engine::reset(std::make_unique<VirtualClock>());  // with no engine yet, just makes one
-  return *g_engine;
-}
-
-}  // namespace
-
 Engine& Engine::get() {
-  return g_engine ? *g_engine : first_engine();
+  if (!g_engine) Engine::reset(std::make_unique<VirtualClock>());  // with no engine yet, just makes one
+  return *g_engine;
 }
 
 void Engine::setup(std::unique_ptr<Clock> clock) {
@@ -287,10 +269,7 @@ bool runnable(Behaviour* b) {
 
 // Enabled and in the active tree, remembering a "no" until the tree changes.
 bool Engine::Impl::Registered::may_start(const Node* root) {
-  if (!b->enabled || shut_at == g_tree_epoch) return false;
-  if (in_active_tree(b->node(), root)) return true;
-  shut_at = g_tree_epoch;
-  return false;
+  return b->enabled && in_active_tree(b->node(), root);
 }
 
 void Engine::frame() {
@@ -386,10 +365,7 @@ void Engine::flush_destroyed() {
   while (!m.doomed.empty()) {
     Node* n = m.doomed.back();
     m.doomed.pop_back();
-    if (Node* p = n->parent()) {
-      std::unique_ptr<Node> gone = p->detach_child(n);
-      if (gone && gone->keeper) gone->keeper(std::move(gone));
-    }
+    if (Node* p = n->parent()) p->detach_child(n);
   }
   m.graveyard.clear();
 }
@@ -427,15 +403,7 @@ void Engine::step_to_next_event(double max_seconds) {
       frames = std::min(ceil_count(ahead - 1e-6), max_frames);
     }
   }
-  if (frames > 1) {
-    // Nothing runs on the frames passed over but lazy tween ends: set them as
-    // those frames would have, so this frame starts from what 60 fps shows.
-    vc->advance_frames(frames - 1);
-    m.tweens.settle(vc->now());
-    vc->advance_frames(1);
-  } else {
-    vc->advance_frames(frames);
-  }
+  vc->advance_frames(frames);
   frame();
 }
 
@@ -458,115 +426,21 @@ bool Engine::take_dirty() {
 
 namespace {
 
-// Topmost first: children from the last, each before its parent. Each node's
-// map to the canvas is built once, from its parent's.
-//
-// Most nodes are only moved against their parent. While every node from the
-// root down is, the map is the unit one plus (tx, ty), and the code below is
-// the general map's arithmetic with a = d = 1 and b = c = +0 put in (what
-// then_local and invert yield there), so every float comes out the same.
-
-// Not moved, scaled or turned against its parent: containers and layers mostly.
-bool identity_local(const Node& n) {
-  return n.local_position.x == 0 && n.local_position.y == 0 && n.rotation_z == 0 && n.local_scale.x == 1 &&
-         n.local_scale.y == 1;
-}
-
-// The scale and turn tests go by the bits, as the walk asks them of every open
-// node: 1.f has one pattern, 0.f two (the sign), and NaN matches neither.
-uint64_t scale_xy_bits(const Node& n) {
-  uint64_t bits;  // x then y
-  std::memcpy(&bits, &n.local_scale, sizeof bits);
-  return bits;
-}
-
-// Unturned and unscaled.
-bool only_moved(const Node& n) {
-  uint32_t turn;
-  std::memcpy(&turn, &n.rotation_z, sizeof turn);
-  return (turn << 1) == 0 && scale_xy_bits(n) == 0x3f8000003f800000u;
-}
-
-// Scaled to nothing on both axes (a hidden layer or bubble): every map in the
-// subtree then has a linear part of zeros and NaNs, whose inverse fails or
-// gives NaN, so nothing in it can be hit.
-bool collapsed(const Node& n) {
-  return (scale_xy_bits(n) & 0x7fffffff7fffffffu) == 0;
-}
-
-// The pointer can reach into the node and its subtree at all. Decoration shut
-// to the pointer is most of what the walk passes, so that flag is asked first.
-bool open_to_pointer(const Node* n) {
-  return n->blocks_pointer && n->active_self() && !n->destroyed();
-}
-
-bool inside(const Node& n, Vec2 local) {
-  return std::fabs(local.x) <= n.size.x * 0.5f && std::fabs(local.y) <= n.size.y * 0.5f;
-}
-
-struct Probe {
-  Vec2 p;          // canvas units
-  double ux, uy;   // p's share of the unit map's inverse: p.x + -0 * p.y, -0 * p.x + p.y
-};
-
-// n is open to the pointer; children are checked before the call, as most
-// that are shut (hidden panels and glows) are leaves or whole closed subtrees.
-Node* hit_mapped(Node* n, const Probe& q, const detail::Affine& world);
-
-// c under a node whose map is `outer`.
-Node* hit_child(Node* c, const Probe& q, const detail::Affine& outer) {
-  // Such a node's map is its parent's (the product would differ at most in the sign of a zero).
-  if (identity_local(*c)) return hit_mapped(c, q, outer);
-  return hit_mapped(c, q, outer.then_local(*c));
-}
-
-Node* hit_mapped(Node* n, const Probe& q, const detail::Affine& world) {
-  // A hit test changes nothing, so the child list stays put while we walk it.
-  const auto& kids = n->children();
-  const std::unique_ptr<Node>* const first = kids.data();
-  for (size_t i = kids.size(); i-- > 0;) {
-    Node* c = first[i].get();
-    const bool dead_leaf = c->children().empty() && !c->raycast;  // nothing in it takes a hit
-    if (!open_to_pointer(c) || collapsed(*c) || dead_leaf) continue;
-    if (Node* h = hit_child(c, q, world)) return h;
-  }
+// Topmost first: children from the last, each before its parent. A node shut
+// to the pointer (switched off, destroyed, or a group that takes no touches)
+// hides its whole subtree. `outer` is the parent's map to the canvas, so each
+// node's map is built once, as Node::contains builds it.
+Node* hit(Node* n, Vec2 p, const detail::Affine& outer) {
+  if (!n->blocks_pointer || !n->active_self() || n->destroyed()) return nullptr;
+  if (n->child_count() == 0 && !n->raycast) return nullptr;  // nothing here takes a hit
+  const detail::Affine world = outer.then_local(*n);
+  for (size_t i = n->child_count(); i-- > 0;)
+    if (Node* h = hit(n->child(i), p, world)) return h;
   if (!n->raycast) return nullptr;
   detail::Affine inv;
   if (!world.invert(inv)) return nullptr;
-  return inside(*n, inv.apply(q.p)) ? n : nullptr;
-}
-
-// The point test of a node whose map is the unit one plus (tx, ty): the
-// inverse is a = d = 1, b = c = -0 with the move undone.
-bool inside_moved(const Node& n, const Probe& q, double tx, double ty) {
-  const double itx = -(tx + -0.0 * ty), ity = -(-0.0 * tx + ty);
-  return inside(n, {static_cast<float>(q.ux + itx), static_cast<float>(q.uy + ity)});
-}
-
-Node* hit_moved(Node* n, const Probe& q, double tx, double ty) {
-  const auto& kids = n->children();
-  const std::unique_ptr<Node>* const first = kids.data();
-  for (size_t i = kids.size(); i-- > 0;) {
-    Node* c = first[i].get();
-    if (!open_to_pointer(c)) continue;
-    // Leaves are most of the walk (cards, buttons, labels): tested here, without a call.
-    const bool leaf = c->children().empty();
-    if (leaf && !c->raycast) continue;
-    if (!only_moved(*c)) {
-      if (collapsed(*c)) continue;
-      if (Node* h = hit_mapped(c, q, detail::Affine{1, 0, 0, 1, tx, ty}.then_local(*c))) return h;
-      continue;
-    }
-    // For a node not moved either this is the parent's shift, but for the sign of a zero.
-    const double x = c->local_position.x, y = c->local_position.y;
-    const double ctx = x + 0.0 * y + tx, cty = 0.0 * x + y + ty;
-    if (leaf) {
-      if (inside_moved(*c, q, ctx, cty)) return c;
-    } else if (Node* h = hit_moved(c, q, ctx, cty)) {
-      return h;
-    }
-  }
-  return n->raycast && inside_moved(*n, q, tx, ty) ? n : nullptr;
+  const Vec2 l = inv.apply(p);
+  return std::fabs(l.x) <= n->size.x * 0.5f && std::fabs(l.y) <= n->size.y * 0.5f ? n : nullptr;
 }
 
 // Sends an event to the node's behaviours, then up its parents, until one handles it.
@@ -582,38 +456,15 @@ Behaviour* bubble(Node* n, F&& send) {
   return nullptr;
 }
 
-// world_position()'s x and y. Under parents that only move, its map is the
-// unit one plus a shift, summed from the root down in the same order.
-Vec2 centre(Node* n) {
-  constexpr size_t kMaxDepth = 16;  // a card sits 4 below the root
-  const Node* chain[kMaxDepth];
-  size_t depth = 0;
-  for (const Node* a = n->parent(); a; a = a->parent()) {
-    if (depth == kMaxDepth || !only_moved(*a)) {
-      const Vec3 w = n->world_position();
-      return {w.x, w.y};
-    }
-    chain[depth++] = a;
-  }
-  double tx = 0, ty = 0;
-  while (depth-- > 0) {
-    const double x = chain[depth]->local_position.x, y = chain[depth]->local_position.y;
-    tx = x + 0.0 * y + tx;
-    ty = 0.0 * x + y + ty;
-  }
-  const double x = n->local_position.x, y = n->local_position.y;
-  return {static_cast<float>(x + 0.0 * y + tx), static_cast<float>(0.0 * x + y + ty)};
+Vec2 centre(const Node* n) {
+  const Vec3 w = n->world_position();
+  return {w.x, w.y};
 }
 
 }  // namespace
 
 Node* Engine::hit_test(Vec2 p) {
-  Node* root = impl_->root.get();
-  if (!open_to_pointer(root) || collapsed(*root)) return nullptr;
-  const double x = p.x, y = p.y;
-  const Probe q{p, x + -0.0 * y, -0.0 * x + y};
-  if (identity_local(*root)) return hit_moved(root, q, 0, 0);
-  return hit_mapped(root, q, detail::Affine{}.then_local(*root));
+  return hit(impl_->root.get(), p, detail::Affine{});
 }
 
 void Engine::pointer_down(Vec2 p, int id) {

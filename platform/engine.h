@@ -61,7 +61,7 @@ class Engine {
   // Headless: advance the virtual clock one frame and run it.
   void step_frame();
   // Headless: jump the virtual clock straight to the frame of the next due
-  // event (delayed call, timed step or a tween end something may wait for; see
+  // event (delayed call, timed step, a tween end or the end of its delay; see
   // Tweens::next_stop), at most max_seconds, and run it.
   void step_to_next_event(double max_seconds);
   // Something on screen changed since the last call (the window draws only

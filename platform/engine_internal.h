@@ -53,15 +53,6 @@ struct Affine {
   }
 };
 
-// std::llround for |x| < 2^62, without the library call (the scheduler and the
-// tweens round times on every step): the integer part, one further from zero
-// when the fraction is at least a half. Every step is exact, so is the result.
-inline int64_t round_half_away(double x) {
-  const auto whole = static_cast<int64_t>(x);  // towards zero
-  const double fraction = x - static_cast<double>(whole);
-  return fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole;
-}
-
 // A destroyed node still in a parent's child list, freed at the end of the frame.
 void defer_free(Node* n);
 // A destroyed node's memory is going now: forget any pending free of it.
@@ -71,8 +62,6 @@ Scheduler* engine_scheduler();
 Tweens* engine_tweens();
 // Something in the tree changed (creation, destruction, moves, activity).
 void note_tree_changed();
-// Counts those changes, so a frame can tell that nothing was switched off under it.
-unsigned long tree_epoch();
 
 }  // namespace detail
 }  // namespace eng

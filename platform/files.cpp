@@ -129,11 +129,6 @@ std::string printable(std::string_view text, size_t max_bytes) {
   return out;
 }
 
-void set_echo(bool to_stderr) {
-  LogState& s = log_state();
-  std::lock_guard lock(s.mu);
-  s.echo = to_stderr;
-}
 }  // namespace log
 
 // ---------------------------------------------------------------- paths

@@ -112,7 +112,6 @@ std::vector<std::string> take_captured();
 // it: control bytes escaped (\n, \t, \x1b), cut after max_bytes at a
 // character boundary with the count of what was left out.
 std::string printable(std::string_view text, size_t max_bytes = 300);
-void set_echo(bool to_stderr);
 }  // namespace log
 
 }  // namespace eng

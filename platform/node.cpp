@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "platform/behaviour.h"
 #include "platform/engine.h"
@@ -38,11 +37,9 @@ float world_rotation(const Node* n) {
 
 // Sends OnEnable/OnDisable so every behaviour's enable_sent matches whether
 // its node is now active in the hierarchy. Re-reads the state at each node so
-// a callback that toggles activity mid-walk leaves things consistent; `known`
-// (0 or 1) is the node's state when the tree has not changed since it was read.
-void sync_enabled(Node* n, int known = -1) {
-  const bool on = known >= 0 ? known != 0 : n->active_in_hierarchy();
-  const unsigned long read_at = detail::tree_epoch();
+// a callback that toggles activity mid-walk leaves things consistent.
+void sync_enabled(Node* n) {
+  const bool on = n->active_in_hierarchy();
   for (size_t i = 0; i < n->components().size(); ++i) {
     Behaviour* b = n->components()[i]->behaviour();
     if (!b || !b->alive()) continue;
@@ -56,8 +53,7 @@ void sync_enabled(Node* n, int known = -1) {
   }
   for (size_t i = 0; i < n->child_count(); ++i) {
     Node* c = n->child(i);
-    // An active child under an unchanged tree is as active as this node.
-    if (c->active_self() && !c->destroyed()) sync_enabled(c, detail::tree_epoch() == read_at ? on : -1);
+    if (c->active_self() && !c->destroyed()) sync_enabled(c);
   }
 }
 
@@ -66,113 +62,7 @@ void collect_subtree(Node* n, std::vector<Node*>& out) {
   for (size_t i = 0; i < n->child_count(); ++i) collect_subtree(n->child(i), out);
 }
 
-using detail::kPooling;
-
-// The memory of liveness tokens: blocks of one size, kept on a per-thread list
-// once freed (up to a bound) for the next token. Trivial, so nothing runs at
-// thread exit; a thread's kept blocks simply stay with the process.
-struct TokenPool {
-  struct Block {
-    Block* next;
-  };
-  Block* head = nullptr;
-  size_t kept = 0;
-};
-thread_local TokenPool t_token_pool;
-constexpr size_t kKeptTokens = 4096;
-
-template <class T>
-struct TokenAlloc {
-  using value_type = T;
-  TokenAlloc() = default;
-  template <class U>
-  TokenAlloc(const TokenAlloc<U>&) {}  // NOLINT
-  T* allocate(size_t n) {
-    TokenPool& pool = t_token_pool;
-    if (kPooling && n == 1 && pool.head) {
-      TokenPool::Block* b = pool.head;
-      pool.head = b->next;
-      --pool.kept;
-      return reinterpret_cast<T*>(b);
-    }
-    return static_cast<T*>(::operator new(n * sizeof(T)));
-  }
-  void deallocate(T* p, size_t n) {
-    TokenPool& pool = t_token_pool;
-    if (kPooling && n == 1 && pool.kept < kKeptTokens) {
-      auto* b = reinterpret_cast<TokenPool::Block*>(p);
-      b->next = pool.head;
-      pool.head = b;
-      ++pool.kept;
-      return;
-    }
-    ::operator delete(p);
-  }
-  template <class U>
-  bool operator==(const TokenAlloc<U>&) const {
-    return true;
-  }
-};
-
 }  // namespace
-
-namespace detail {
-
-namespace {
-
-// Size classes of 16 bytes up to 512; larger blocks go to the global heap. Freed
-// blocks wait on a per-thread list of their class (up to a bound) for the next
-// allocation of that class. Trivial, so nothing runs at thread exit.
-constexpr size_t kGrain = 16;
-constexpr size_t kClasses = 32;
-constexpr size_t kKeptPerClass = 4096;
-struct SmallPool {
-  struct Block {
-    Block* next;
-  };
-  Block* head[kClasses];
-  uint32_t kept[kClasses];
-};
-thread_local SmallPool t_small_pool{};
-
-}  // namespace
-
-void* small_alloc(size_t bytes) {
-  const size_t c = (bytes + kGrain - 1) / kGrain;
-  if (!kPooling || c == 0 || c > kClasses) return ::operator new(bytes);
-  SmallPool& pool = t_small_pool;
-  if (SmallPool::Block* b = pool.head[c - 1]) {
-    pool.head[c - 1] = b->next;
-    --pool.kept[c - 1];
-    return b;
-  }
-  return ::operator new(c* kGrain);
-}
-
-void small_free(void* p, size_t bytes) noexcept {
-  if (!p) return;
-  const size_t c = (bytes + kGrain - 1) / kGrain;
-  if (!kPooling || c == 0 || c > kClasses) {
-    ::operator delete(p);
-    return;
-  }
-  SmallPool& pool = t_small_pool;
-  if (pool.kept[c - 1] >= kKeptPerClass) {
-    ::operator delete(p);
-    return;
-  }
-  auto* b = static_cast<SmallPool::Block*>(p);
-  b->next = pool.head[c - 1];
-  pool.head[c - 1] = b;
-  ++pool.kept[c - 1];
-}
-
-}  // namespace detail
-
-AliveToken make_alive_token() {
-  // Only the shared block of a token is ever pooled: one type, one size.
-  return std::allocate_shared<bool>(TokenAlloc<bool>{}, true);
-}
 
 Component::~Component() {
   mark_dead();
@@ -221,32 +111,6 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
   detail::note_tree_changed();
   c->on_hierarchy_active_changed(was);
   return c;
-}
-
-Node* Node::reuse_child(std::unique_ptr<Node> kept, const std::string& name) {
-  Node* c = kept.get();
-  c->name_ = name;
-  c->parent_ = this;
-  c->active_ = true;
-  c->destroyed_ = false;
-  c->gone_ = false;
-  c->alive_.reset();  // made anew on request; the old one stays false for the old references
-  c->local_position = {};
-  c->local_scale = {1, 1, 1};
-  c->rotation_z = 0;
-  c->size = {100, 100};
-  c->opacity = 1;
-  c->blocks_pointer = true;
-  c->raycast = false;
-  c->keeper = nullptr;
-  children_.push_back(std::move(kept));
-  detail::note_tree_changed();
-  return c;
-}
-
-void Node::reattach(Behaviour* b) {
-  b->started = b->awoken = b->enable_sent = false;  // the engine's own bookkeeping
-  Engine::get().behaviour_attached(b);
 }
 
 std::unique_ptr<Node> Node::detach_child(Node* child) {
@@ -326,24 +190,30 @@ Node* Node::find(std::string_view path) const {
   if (!path.empty() && path.front() == '/') {
     at = const_cast<Node*>(this)->root();
     path.remove_prefix(1);
+    if (path.empty()) return const_cast<Node*>(at);
     // "/Root/Scene/..." names the root itself first; "/Scene/..." starts below it.
-    const size_t slash = path.find('/');
-    const std::string_view first = path.substr(0, slash);
-    if (first == at->name_) path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    const std::string_view first = path.substr(0, path.find('/'));
+    if (first == at->name_) {
+      path.remove_prefix(first.size());
+      if (path.empty()) return const_cast<Node*>(at);
+      path.remove_prefix(1);
+    }
   }
-  while (!path.empty()) {
+  if (path.empty()) return const_cast<Node*>(at);
+  // Every part names a child: a doubled or trailing slash finds nothing.
+  while (at) {
     const size_t slash = path.find('/');
     const std::string_view part = path.substr(0, slash);
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-    if (part.empty()) continue;
+    if (part.empty()) return nullptr;
     const Node* next = nullptr;
     for (auto& c : at->children_)
       if (!c->destroyed_ && c->name_ == part) {
         next = c.get();
         break;
       }
-    if (!next) return nullptr;
     at = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
   }
   return const_cast<Node*>(at);
 }
@@ -424,7 +294,6 @@ bool Node::takes_pointer_in_hierarchy() const {
 
 void Node::attach(std::unique_ptr<Component> c) {
   if (!c) return;
-  if (components_.empty()) components_.reserve(6);  // a card view has five
   c->node_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
@@ -442,71 +311,34 @@ void Node::destroy() {
   detail::defer_free(this);
 }
 
-Behaviour* Node::single_behaviour() const {
-  Behaviour* found = nullptr;
-  for (auto& c : components_)
-    if (Behaviour* b = c->behaviour()) {
-      if (found) return nullptr;
-      found = b;
-    }
-  return found;
-}
-
 void Node::mark_destroyed() {
   if (destroyed_) return;
-  // Most destroyed nodes are leaves (card views): no list to build then.
-  Node* self[1] = {this};
-  std::vector<Node*> subtree;
-  if (!children_.empty()) collect_subtree(this, subtree);
-  const std::span<Node* const> nodes = children_.empty() ? std::span<Node* const>(self) : subtree;
+  std::vector<Node*> nodes;
+  collect_subtree(this, nodes);
   for (Node* n : nodes) n->destroyed_ = true;
   detail::note_tree_changed();
 
   // OnDisable of everything that was enabled, then OnDestroy, parents first.
-  // Indexes, not iterators: a callback may add components or children. A leaf
-  // with a single behaviour (a card view) gets the same calls without the
-  // walks, unless its OnDisable adds a part: the second walk then covers it
-  // (a part added to a destroyed node is never enabled, so needs no OnDisable).
-  Behaviour* single = children_.empty() ? single_behaviour() : nullptr;
-  bool destroy_sent = false;
-  if (single) {
-    const size_t parts = components_.size();
-    if (single->enable_sent) {
-      single->enable_sent = false;
-      single->OnDisable();
-    }
-    if (components_.size() == parts) {
-      if (single->awoken) {
-        single->OnDestroy();
-        // A part that OnDestroy added gets its own, as the walk would give it.
-        for (size_t i = parts; i < components_.size(); ++i)
-          if (Behaviour* b = components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
+  // Indexes, not iterators: a callback may add components or children.
+  for (Node* n : nodes)
+    for (size_t i = 0; i < n->components_.size(); ++i)
+      if (Behaviour* b = n->components_[i]->behaviour(); b && b->enable_sent) {
+        b->enable_sent = false;
+        b->OnDisable();
       }
-      destroy_sent = true;
-    }
-  } else {
-    for (Node* n : nodes)
-      for (size_t i = 0; i < n->components_.size(); ++i)
-        if (Behaviour* b = n->components_[i]->behaviour(); b && b->enable_sent) {
-          b->enable_sent = false;
-          b->OnDisable();
-        }
-  }
-  if (!destroy_sent)
-    for (Node* n : nodes)
-      for (size_t i = 0; i < n->components_.size(); ++i)
-        if (Behaviour* b = n->components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
+  for (Node* n : nodes)
+    for (size_t i = 0; i < n->components_.size(); ++i)
+      if (Behaviour* b = n->components_[i]->behaviour(); b && b->awoken) b->OnDestroy();
 
   // Only now drop what they own: OnDisable/OnDestroy may have scheduled more.
   Scheduler* sched = detail::engine_scheduler();
   Tweens* tw = detail::engine_tweens();
-  const bool any_tweens = tw && tw->running() > 0;
   for (Node* n : nodes) {
     for (auto& c : n->components_) {
       if (Behaviour* b = c->behaviour(); b && sched) sched->forget(b);
       c->mark_dead();
     }
-    if (any_tweens) tw->stop(n);
+    if (tw) tw->stop(n);
     n->gone_ = true;
     if (n->alive_) *n->alive_ = false;
   }

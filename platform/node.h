@@ -25,73 +25,24 @@ class Behaviour;
 
 // Liveness token shared with weak references; cleared when the object dies.
 using AliveToken = std::shared_ptr<bool>;
-// A new token reading true. Nodes and components come and go by the hundred on
-// a table, so the tokens' memory is reused (per thread) rather than freed.
-AliveToken make_alive_token();
-
-namespace detail {
-// Under AddressSanitizer every block goes straight to the heap and nothing
-// freed is kept for reuse, so a node or component used after it is freed is
-// still caught.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kPooling = false;
-#else
-inline constexpr bool kPooling = true;
-#endif
-#else
-inline constexpr bool kPooling = true;
-#endif
-
-// Small blocks for nodes and components, reused per thread: a table makes and
-// frees hundreds of card views, each a node and five components.
-void* small_alloc(size_t bytes);
-void small_free(void* p, size_t bytes) noexcept;
-
-// The same blocks for the child and component lists every node keeps.
-template <class T>
-struct SmallAllocator {
-  using value_type = T;
-  SmallAllocator() = default;
-  template <class U>
-  SmallAllocator(const SmallAllocator<U>&) noexcept {}  // NOLINT
-  T* allocate(size_t n) { return static_cast<T*>(small_alloc(n * sizeof(T))); }
-  void deallocate(T* p, size_t n) noexcept { small_free(p, n * sizeof(T)); }
-  template <class U>
-  bool operator==(const SmallAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-}  // namespace detail
 
 class Component {
  public:
   virtual ~Component();
-  static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
-  static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
   Node* node() const { return node_; }
   bool alive() const { return alive_flag_; }
   // Made on the first request: most components (a card view's picture,
   // animator, button, sound) are never watched by a weak reference.
   const AliveToken& alive_token() const {
     if (!alive_) {
-      alive_ = make_alive_token();
-      *alive_ = alive_flag_;
+      alive_ = std::make_shared<bool>(alive_flag_);
     }
     return alive_;
   }
-  virtual Behaviour* as_behaviour() { return nullptr; }
-  // The same answer without a virtual call: the engine asks it of every
-  // component it walks past.
+  // This component as a behaviour, or null.
   Behaviour* behaviour() const { return behaviour_; }
 
  protected:
-  // Assigning a new one (*c = T{}) resets a kept component to a new one's
-  // state; its node and its liveness stay its own.
-  Component& operator=(const Component&) { return *this; }
-
   Behaviour* behaviour_ = nullptr;  // set by Behaviour's constructor
 
  private:
@@ -127,12 +78,10 @@ using Prefab = std::function<Node*(Node* parent)>;
 
 class Node {
  public:
-  using Children = std::vector<std::unique_ptr<Node>, detail::SmallAllocator<std::unique_ptr<Node>>>;
-  using Components = std::vector<std::unique_ptr<Component>, detail::SmallAllocator<std::unique_ptr<Component>>>;
+  using Children = std::vector<std::unique_ptr<Node>>;
+  using Components = std::vector<std::unique_ptr<Component>>;
   explicit Node(std::string name);
   ~Node();
-  static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
-  static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
 
@@ -146,31 +95,16 @@ class Node {
   // Adds a new empty child at the end (on top).
   Node* create_child(std::string name);
   Node* add_child(std::unique_ptr<Node> child);
-  // A kept node (see Keeper) back at the end of this node's children as
-  // create_child would make it: new liveness, so weak references to its last
-  // life stay gone, and a new node's transform, flags and name. Its components
-  // stay dead until renew() resets each one.
-  Node* reuse_child(std::unique_ptr<Node> kept, const std::string& name);
-  // Brings component c of this node back to life once reset(*c) has given it
-  // a new one's state (for a behaviour, all but the engine's bookkeeping,
-  // which starts over here); a behaviour is attached again (Awake, OnEnable,
-  // Start), as add<T>() would.
-  template <class T, class Reset>
-  T* renew(T* c, Reset&& reset) {
-    reset(*c);
-    Component* part = c;
-    part->alive_flag_ = true;
-    part->alive_.reset();  // made anew on request; the old one stays false
-    if (Behaviour* b = part->behaviour()) reattach(b);
-    return c;
-  }
   // Moves this node under new_parent; keep_world keeps its place on screen.
   void set_parent(Node* new_parent, bool keep_world = true);
   int sibling_index() const;
   void set_sibling_index(int index);
   void set_as_last_sibling();
 
-  // "A/B/C" relative to this node; a leading "/" starts from the root.
+  // The one path lookup (scripts and tests use it too): "A/B/C" relative to
+  // this node, each part the first live child of that name; "" is this node.
+  // A leading "/" starts from the root ("/" alone is the root), whose own
+  // name may come first. An empty part (a doubled or trailing slash) finds nothing.
   Node* find(std::string_view path) const;
   // Path from the root, names joined with "/" (the root's own name first).
   std::string path() const;
@@ -235,20 +169,13 @@ class Node {
   }
   const Components& components() const { return components_; }
 
-  // Where the engine hands a destroyed node, out of the tree and parent-less,
-  // instead of freeing it at the end of the frame (a pool of card views). The
-  // keeper may free it all the same.
-  using Keeper = void (*)(std::unique_ptr<Node> gone);
-  Keeper keeper = nullptr;
-
   // Deferred destruction, see the file comment.
   void destroy();
   bool destroyed() const { return destroyed_; }
   // Made on the first request, as for components: most nodes are never watched.
   const AliveToken& alive_token() const {
     if (!alive_) {
-      alive_ = make_alive_token();
-      *alive_ = !gone_;
+      alive_ = std::make_shared<bool>(!gone_);
     }
     return alive_;
   }
@@ -260,11 +187,6 @@ class Node {
   void mark_destroyed();
 
  private:
-  void reattach(Behaviour* b);
-  // The one behaviour among the components, or null (none, or several).
-  Behaviour* single_behaviour() const;
-
-  // reuse_child() sets these as a new node has them.
   std::string name_;
   Node* parent_ = nullptr;
   Children children_;

@@ -10,9 +10,7 @@ namespace eng {
 
 class Random {
  public:
-  // Inline, forced: the rules ask for it on every draw site, a few dozen
-  // times a round, and the guarded first use kept it out of line in large callers.
-  [[gnu::always_inline]] static Random& instance() {
+  static Random& instance() {
     static Random r;
     return r;
   }

@@ -14,7 +14,6 @@
 
 #include "platform/clock.h"
 #include "platform/engine.h"
-#include "platform/engine_internal.h"
 #include "platform/files.h"
 
 namespace eng {
@@ -31,7 +30,7 @@ int64_t to_tick(double seconds) {
   const double t = seconds * kTicksPerSecond;
   if (t >= static_cast<double>(kMaxTick)) return kMaxTick;
   if (t <= -static_cast<double>(kMaxTick)) return -kMaxTick;
-  return detail::round_half_away(t);
+  return std::llround(t);
 }
 
 double clean_delay(double d) {
@@ -96,10 +95,6 @@ struct Scheduler::Impl {
   size_t live = 0;
   uint64_t seq = 0;
   std::unordered_map<Behaviour*, std::vector<uint32_t>> by_owner;
-  // The entry of by_owner last used (an owner mostly schedules, and finishes,
-  // several in a row), or null. Entries stay put until erased.
-  Behaviour* last_owner = nullptr;
-  std::vector<uint32_t>* last_owned = nullptr;
   const Clock* clock = nullptr;
   double last_now = 0;
   bool in_pass = false;  // inside run_due: delays count from the pass's time, as the frame sees it
@@ -111,21 +106,9 @@ struct Scheduler::Impl {
 
   double now() const { return in_pass || !clock ? last_now : clock->now(); }
 
-  std::vector<uint32_t>& owned(Behaviour* owner) {
-    if (!last_owned || last_owner != owner) {
-      last_owner = owner;
-      last_owned = &by_owner[owner];
-    }
-    return *last_owned;
-  }
-
   std::vector<uint32_t>* find_owned(Behaviour* owner) {
-    if (last_owned && last_owner == owner) return last_owned;
     auto o = by_owner.find(owner);
-    if (o == by_owner.end()) return nullptr;
-    last_owner = owner;
-    last_owned = &o->second;
-    return last_owned;
+    return o == by_owner.end() ? nullptr : &o->second;
   }
 
   bool owner_dead(const Item& it) const {
@@ -151,7 +134,7 @@ struct Scheduler::Impl {
     it.owner = owner;
     if (owner) it.owner_alive = owner->alive_token();
     ++live;
-    owned(owner).push_back(s);
+    by_owner[owner].push_back(s);
     return s;
   }
 
@@ -218,18 +201,10 @@ struct Scheduler::Impl {
     const std::vector<uint32_t>* list = find_owned(owner);
     if (!list) return;
     // release() edits the list: work on a copy of the matching slots.
-    uint32_t small[16];
-    std::vector<uint32_t> big;
-    size_t n = 0;
+    std::vector<uint32_t> matching;
     for (uint32_t s : *list)
-      if (pred(items[s])) {
-        if (n < 16)
-          small[n++] = s;
-        else
-          big.push_back(s);
-      }
-    for (size_t i = 0; i < n; ++i) release(small[i]);
-    for (uint32_t s : big) release(s);
+      if (pred(items[s])) matching.push_back(s);
+    for (uint32_t s : matching) release(s);
   }
 
   // Runs a step until it next waits or ends.
@@ -349,10 +324,7 @@ void Scheduler::forget(Behaviour* owner) {
   m.release_owned(owner, [](const Impl::Item&) { return true; });
   // Looked up again: what release() destroyed may have scheduled or forgotten meanwhile.
   const std::vector<uint32_t>* left = m.find_owned(owner);
-  if (left && left->empty()) {
-    m.last_owned = nullptr;
-    m.by_owner.erase(owner);
-  }
+  if (left && left->empty()) m.by_owner.erase(owner);
 }
 
 void Scheduler::schedule_resume(std::coroutine_handle<Step::promise_type> h, double delay) {
@@ -464,7 +436,6 @@ void Scheduler::clear() {
     if (m.items[s].live) m.release(s);
   m.heap.clear();
   m.stale = 0;
-  m.last_owned = nullptr;
   m.by_owner.clear();
   frame_asked_ = false;
   frame_ask_ = UINT64_MAX;

@@ -28,10 +28,6 @@ class Step {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    // Frames come from the per-thread pool of small blocks, as nodes do: a
-    // table starts hundreds of steps.
-    static void* operator new(size_t bytes) { return detail::small_alloc(bytes); }
-    static void operator delete(void* p, size_t bytes) noexcept { detail::small_free(p, bytes); }
     uint64_t step_id = 0;  // set by the scheduler
   };
   using Handle = std::coroutine_handle<promise_type>;

@@ -63,15 +63,9 @@ class Tweens {
   size_t running() const;
   // Earliest time a running tween ends, or +infinity.
   double next_end() const;
-  // Earliest time a frame must run for the tweens: the end of one with a
-  // callback or whose node takes touches, or a start whose value may change
-  // meanwhile. Ends of the others (lazy) may be passed over by a headless jump...
+  // Earliest time a frame must run for the tweens: an end, or the end of a
+  // delay (the start value is read on that frame).
   double next_stop() const;
-  // ...and this sets their end values, before the next frame that runs, for every
-  // lazy tween ended on a frame up to time `before` (with what a tween still running
-  // on the same node and value wrote over it since). Other values still moving keep
-  // those of the last frame that ran until that frame's tween step.
-  void settle(double before);
   void clear();
 
  private:

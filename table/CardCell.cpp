@@ -27,11 +27,6 @@ void CardCell::Awake() {
   _card = blank;
 }
 
-void CardCell::Reset(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound) {
-  // Every field as the constructor leaves it, so a field added later is reset too.
-  *this = CardCell(img, anim, btn, sound);
-}
-
 void CardCell::OnEnable() {
   if (!GS::Inst || subscribed_) return;
   // Only the hand's cards answer a tap: the table's cards and the deal's flyers

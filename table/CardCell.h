@@ -43,8 +43,6 @@ class CardCell : public eng::Behaviour {
     card_Animator = anim;
     card_Btn = btn;
   }
-  // A kept view handed out again: back to the state the constructor above gives.
-  void Reset(eng::ImageView* img, eng::Animator* anim, eng::Button* btn, eng::SoundPlayer* sound);
 
   void Awake() override;
   void OnEnable() override;

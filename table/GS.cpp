@@ -122,14 +122,7 @@ GS::GS() : _boyName{RobotNames()} {
   // What the scene's author would set: icon, default picture, roster text.
   gameIcon = AuthorPicture("gameIcon", 40, 120, 80);
   defaultPic = AuthorPicture("defaultPic", 150, 160, 175);
-  std::string roster;
-  const std::string roster_path = eng::Paths::asset("robots.json");
-  if (eng::FileRead r = eng::read_file(roster_path, eng::limits::kRoster, roster)) {
-    BaseXmlFile = std::move(roster);
-  } else {
-    rosterProblem = "the robot roster " + roster_path + " could not be read (" + r.why + ")";
-    eng::log::error("Robot roster file could not be read: " + roster_path + " (" + r.why + ")");
-  }
+  BaseXmlFile = ReadRosterFile(&rosterProblem);
 }
 
 GS* GS::CreateGameState(eng::Node* parent) {
@@ -183,6 +176,17 @@ void GS::OnDestroy() {
 }
 
 // ---- Robots and table setup ----
+
+std::string GS::ReadRosterFile(std::string* problem) {
+  std::string text;
+  const std::string path = eng::Paths::asset("robots.json");
+  if (eng::FileRead r = eng::read_file(path, eng::limits::kRoster, text); !r) {
+    if (problem) *problem = "the robot roster " + path + " could not be read (" + r.why + ")";
+    eng::log::error("Robot roster file could not be read: " + path + " (" + r.why + ")");
+    text.clear();
+  }
+  return text;
+}
 
 std::vector<GS::RosterEntry> GS::ParseRoster(const std::string& text, std::string* problem) {
   std::vector<RosterEntry> out;
@@ -389,14 +393,7 @@ void GS::AuthenticateGPG() {
 
 std::vector<int32_t> GS::RosterIds(const std::string& text) {
   std::vector<int32_t> ids;
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_array()) return ids;
-  for (auto& e : doc) {
-    if (!e.is_object() || !e.contains("id")) continue;
-    auto id = JsonInteger(e["id"]);
-    if (id && *id >= INT32_MIN && *id <= INT32_MAX &&
-        std::find(ids.begin(), ids.end(), static_cast<int32_t>(*id)) == ids.end())
-      ids.push_back(static_cast<int32_t>(*id));
-  }
+  for (const RosterEntry& r : ParseRoster(text))
+    if (std::find(ids.begin(), ids.end(), r.id) == ids.end()) ids.push_back(r.id);
   return ids;
 }

@@ -117,6 +117,9 @@ class GS : public eng::Behaviour {
   // Appends one complete set of robots parsed from BaseXmlFile; returns how
   // many were added (0 when the text cannot be parsed).
   int AddRobot(PlayersData& _data);
+  // The roster file (assets/robots.json) is read here and parsed (ParseRoster) alone.
+  // The file's text; "" (logged, and why in problem) when it cannot be read.
+  static std::string ReadRosterFile(std::string* problem = nullptr);
   void LoadGameWithTableInfo(int _betIndex);
   void LoadGameWithExistingTableInfo(int _index, std::vector<TablePlayerUIInfoPtr> _array);
   // Seats the user and three qualifying robots for the current boot; false
@@ -134,7 +137,7 @@ class GS : public eng::Behaviour {
   // Achievement id for myProfile's won tables ("" below three wins).
   std::string FetchUnloackedAchiecvement() const;
   static std::string AchievementForWins(int32_t soloGameWon);
-  // Distinct robot ids of a roster text, in file order (the avatar art needs them).
+  // Distinct ids of a roster text's robots, in file order (the avatar art needs them).
   static std::vector<int32_t> RosterIds(const std::string& text);
 
   // Raises OnCardTap with the card code when anyone listens.

@@ -81,64 +81,10 @@ Node* BuildWinList(Node* parent) {
 
 // --- Card view -------------------------------------------------------------
 
-namespace {
-
-// Card views freed at the end of a frame wait here for the next MakeCardView:
-// a table makes and frees hundreds. Bounded, as a frame frees a trick's four
-// and the deal's flyers land a few at a time.
-constexpr size_t kKeptCardViews = 32;
-thread_local std::vector<std::unique_ptr<Node>> t_kept_card_views;
-
-void KeepCardView(std::unique_ptr<Node> view) {
-  // Only a view as MakeCardView left it: no children, just its six parts
-  // (destruction ended them all; a part added since would be a seventh).
-  if (t_kept_card_views.size() < kKeptCardViews && view->child_count() == 0 && view->components().size() == kCardViewParts)
-    t_kept_card_views.push_back(std::move(view));
-}
-
-}  // namespace
-
-void FreeKeptCardViews() {
-  t_kept_card_views.clear();
-}
-
 Node* MakeCardView(Node* parent) {
-  if (eng::detail::kPooling && !t_kept_card_views.empty()) {
-    std::unique_ptr<Node> kept = std::move(t_kept_card_views.back());
-    t_kept_card_views.pop_back();
-    static const std::string kName = "Card";
-    Node* n = parent->reuse_child(std::move(kept), kName);
-    n->size = kCardSize;
-    n->raycast = true;
-    n->keeper = KeepCardView;
-    const auto& parts = n->components();
-    auto* img = n->renew(static_cast<eng::ImageView*>(parts[0].get()), [](eng::ImageView& c) {
-      c.sprite = CardBackSprite();
-      c.tint = eng::Color::white();
-      c.fill_amount = 1;
-      c.fill_vertical = false;
-    });
-    auto* anim = n->renew(static_cast<eng::Animator*>(parts[1].get()), [](eng::Animator& c) {
-      c.triggers.clear();
-      c.ints.clear();
-      c.floats.clear();
-    });
-    auto* btn = n->renew(static_cast<eng::Button*>(parts[2].get()), [](eng::Button& c) {
-      c.interactable = true;
-      c.on_click = nullptr;
-    });
-    auto* sound = n->renew(static_cast<eng::SoundPlayer*>(parts[3].get()), [](eng::SoundPlayer& c) {
-      c.mute = false;
-      c.played.clear();
-    });
-    n->renew(static_cast<CardCell*>(parts[4].get()), [&](CardCell& c) { c.Reset(img, anim, btn, sound); });
-    n->renew(static_cast<eng::ImageView*>(parts[5].get()), [](eng::ImageView& c) { c.sprite = nullptr; });
-    return n;
-  }
   Node* n = parent->create_child("Card");
   n->size = kCardSize;
   n->raycast = true;
-  if (eng::detail::kPooling) n->keeper = KeepCardView;
   auto* img = n->add<eng::ImageView>();
   img->sprite = CardBackSprite();
   auto* anim = n->add<eng::Animator>();

@@ -75,6 +75,3 @@ void BuildPlayScene(eng::Node* scene_root);
 // SoundPlayer, CardCell, and the ImageView of CardVeil) under parent; returns its node.
 inline constexpr size_t kCardViewParts = 6;
 eng::Node* MakeCardView(eng::Node* parent);
-// Views freed at the end of a frame are kept for the next MakeCardView (a
-// table makes hundreds); this frees the kept ones, so the next views are new.
-void FreeKeptCardViews();

@@ -3,7 +3,8 @@
 // blended over anything else black gives, in a window and off-screen, at
 // the window's sizes (scaled and letterboxed). Its masks: a RectMask clips
 // its node's subtree to the node's rectangle (fills, pictures, text), nested
-// masks intersect and the clip ends with the subtree.
+// masks intersect and the clip ends with the subtree. Its texture cache: a
+// copy is one picture at one size and one set of slice borders.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -83,7 +84,6 @@ class ArtFrames : public ::testing::TestWithParam<std::pair<int, int>> {
 
 class DimFill : public ArtFrames {
  protected:
-
   // The frame drawn by a fresh tree, in a window of the size.
   std::vector<uint8_t> InWindow(const Dim& d, bool black_first) {
     const auto [w, h] = GetParam();
@@ -317,6 +317,78 @@ TEST(SceneTextures, ANewSceneStartsWithOnlyItsOwnTextures) {
   engine.load_scene_now("A");  // the same scene again is a new scene
   const eng::Bitmap again = frame.capture(engine.root(), 0);
   EXPECT_EQ(again.rgba, a.rgba) << "pictures let go are made again, pixel for pixel";
+  eng::Resources::clear();
+}
+
+}  // namespace
+
+namespace {
+
+// A nine-sliced frame (a red border round a blue middle) shown twice at the
+// same pixel size and tint, with other slice borders: each node draws as it
+// does alone. (Borders of 140 x 140 and 141 x 9 once shared a cache entry.)
+TEST(SizedTextures, EachPictureAtEachSizeAndBorderDrawsItsOwnCopy) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+  eng::Resources::clear();
+  eng::desktop::RegisterArt(1);
+  eng::desktop::RegisterLazyArt(
+      "Test/", "Frame",
+      [] {
+        eng::Bitmap b;
+        b.width = b.height = 300;
+        b.rgba.resize(300 * 300 * 4);
+        for (int y = 0; y < 300; ++y)
+          for (int x = 0; x < 300; ++x) {
+            const bool border = x < 140 || y < 140 || x >= 160 || y >= 160;
+            uint8_t* p = &b.rgba[(static_cast<size_t>(y) * 300 + x) * 4];
+            p[0] = border ? 220 : 20;
+            p[1] = 30;
+            p[2] = border ? 20 : 220;
+            p[3] = 255;
+          }
+        return b;
+      },
+      140);
+  auto frame_node = [](Node* scene, const char* name, float x, eng::Vec2 size, eng::Vec3 scale) {
+    Node* n = scene->create_child(name);
+    n->local_position = {x, 0, 0};
+    n->size = size;
+    n->local_scale = scale;
+    n->add<eng::ImageView>()->sprite = eng::Resources::find("Test/", "Frame");
+  };
+  // Both 300 x 300 pixels on a 1280 x 720 frame; borders 140 x 140, then 141 x 9.
+  auto square = [&](Node* scene) { frame_node(scene, "Square", -300, {300, 300}, {1, 1, 1}); };
+  auto stretched = [&](Node* scene) {
+    frame_node(scene, "Stretched", 300, {300 * 140 / 141.f, 300 * 140 / 9.f}, {141 / 140.f, 9 / 140.f, 1});
+  };
+  auto& engine = eng::Engine::get();
+  auto draw = [&](const std::function<void(Node*)>& build) {
+    engine.register_scene("S", [&](Node* scene) { build(scene); });
+    engine.load_scene_now("S");
+    eng::desktop::OffscreenFrame frame(1280, 720);
+    EXPECT_TRUE(frame.ok()) << frame.error();
+    return frame.capture(engine.root(), 0);
+  };
+  const eng::Bitmap alone_square = draw(square);
+  const eng::Bitmap alone_stretched = draw(stretched);
+  const eng::Bitmap both = draw([&](Node* scene) {
+    square(scene);
+    stretched(scene);
+  });
+  ASSERT_EQ(both.width, 1280);
+  auto half = [](const eng::Bitmap& b, bool right) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < b.height; ++y) {
+      const size_t row = static_cast<size_t>(y) * b.width * 4;
+      const size_t from = row + (right ? b.width / 2 * 4 : 0);
+      out.insert(out.end(), b.rgba.begin() + from, b.rgba.begin() + from + b.width / 2 * 4);
+    }
+    return out;
+  };
+  EXPECT_NE(half(alone_square, false), half(alone_stretched, true)) << "the two borders look different";
+  EXPECT_EQ(half(both, false), half(alone_square, false));
+  EXPECT_EQ(half(both, true), half(alone_stretched, true)) << "the second copy is its own, not the first's";
   eng::Resources::clear();
 }
 

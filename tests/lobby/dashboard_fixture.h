@@ -21,7 +21,7 @@
 #include "services/AdmobManagar.h"
 #include "services/LeaderboardManager.h"
 #include "table/GS.h"
-#include "tests/gs/gs_fixture.h"  // QuestSpy
+#include "tests/table/gs_fixture.h"  // QuestSpy
 
 namespace lobbytest {
 

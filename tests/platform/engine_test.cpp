@@ -254,14 +254,15 @@ TEST_F(EngineTest, StepToNextEventJumpsWholeFrames) {
   EXPECT_EQ(clock.frame(), 61u + 33 + 300 + 3);
 }
 
-// Lazy tween ends (no callback, nothing touchable) are no stops for a jump, yet
-// every frame that runs sees what the same frame shows at 60 fps.
+// A jump stops at every tween end and at the end of every delay (where a
+// start value is read), so every frame that runs sees what the same frame
+// shows at 60 fps.
 struct Snapshot {
   Vec3 a_scale, a_pos, b_scale, b_pos, h_scale;
   friend bool operator==(const Snapshot&, const Snapshot&) = default;
 };
 
-struct LazyScene {
+struct TweenScene {
   Node *a, *b, *h;
   std::vector<Snapshot> read_by_call;  // what a delayed call saw
   Snapshot now() const {
@@ -272,7 +273,7 @@ struct LazyScene {
     a = group->create_child("A");
     b = group->create_child("B");
     h = group->create_child("Hand");
-    h->raycast = true;  // takes touches: its tween end stays a stop
+    h->raycast = true;
     auto scale = [](Node* n, float s, float time, float delay = 0) {
       TweenArgs t;
       t.scale = Vec3{s, s, s};
@@ -302,9 +303,9 @@ struct LazyScene {
   }
 };
 
-TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
+TEST_F(EngineTest, JumpsStopAtEveryTweenEndAndSeeWhat60FpsShows) {
   std::vector<Snapshot> every;  // at 60 fps, after each frame
-  LazyScene fps;
+  TweenScene fps;
   fps.build(eng().scene());
   for (int f = 0; f < 90; ++f) {
     eng().step_frame();
@@ -313,7 +314,7 @@ TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
 
   Engine::reset(std::make_unique<VirtualClock>());
   auto& jclock = static_cast<VirtualClock&>(eng().clock());
-  LazyScene jump;
+  TweenScene jump;
   jump.build(eng().scene());
   std::vector<uint64_t> stops;
   while (jclock.frame() < 90) {
@@ -323,21 +324,15 @@ TEST_F(EngineTest, JumpsPassLazyTweenEndsAndSettleThem) {
       EXPECT_EQ(jump.now(), every[jclock.frame() - 1]) << "frame " << jclock.frame();
     }
   }
-  // The delayed B move's start (B still moving), the touchable end and the calls; not
-  // the lazy ends at 12, 18, 30 or 42, nor the start of B's scale (nothing else scales B).
-  EXPECT_EQ(stops, (std::vector<uint64_t>{15, 20, 24, 27, 60, 660}));
-  ASSERT_EQ(fps.read_by_call.size(), 3u);
+  // Ends at 12, 18, 24, 27, 30 and 42, delays over at 15 and 36, the calls at 20, 27 and 60.
+  EXPECT_EQ(stops, (std::vector<uint64_t>{12, 15, 18, 20, 24, 27, 30, 36, 42, 60, 660}));
+  // A call runs before the frame's tween step: it sees what the last frame
+  // that ran left (18, 24 and 42 here), and what has come to rest exactly.
   ASSERT_EQ(jump.read_by_call.size(), 3u);
-  // On frame 20 A's first scale has ended (lazily) under the second, still running:
-  // the call sees the second's value, as at 60 fps. B still moves: the call sees it
-  // where the last frame that ran left it. Whatever came to rest is exact.
-  EXPECT_EQ(jump.read_by_call[0].a_scale, fps.read_by_call[0].a_scale);
-  EXPECT_EQ(jump.read_by_call[0].a_pos, fps.read_by_call[0].a_pos);
-  EXPECT_EQ(jump.read_by_call[0].b_pos, every[14].b_pos);
-  EXPECT_EQ(jump.read_by_call[1].a_scale, every[23].a_scale);
-  EXPECT_EQ(jump.read_by_call[1].a_pos, fps.read_by_call[1].a_pos);
-  EXPECT_EQ(jump.read_by_call[1].h_scale, fps.read_by_call[1].h_scale);
-  EXPECT_EQ(jump.read_by_call[1].b_pos, every[23].b_pos);
+  EXPECT_EQ(jump.read_by_call[0], every[17]);
+  EXPECT_EQ(jump.read_by_call[1], every[23]);
+  EXPECT_EQ(jump.read_by_call[2], every[41]);
+  ASSERT_EQ(fps.read_by_call.size(), 3u);
   EXPECT_EQ(jump.read_by_call[2], fps.read_by_call[2]);
   EXPECT_EQ(fps.read_by_call[2].a_scale, (Vec3{3, 3, 3}));
   EXPECT_EQ(fps.read_by_call[2].a_pos.y, 20);

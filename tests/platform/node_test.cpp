@@ -67,7 +67,12 @@ TEST_F(NodeTest, FindByPathAndPathBack) {
   EXPECT_EQ(play->find("BidPanel/Bid4"), bid4);
   EXPECT_EQ(bid4->find("/Root/Scene/Play"), play) << "leading / starts at the root, named";
   EXPECT_EQ(bid4->find("/Scene/Play"), play) << "or below it";
-  EXPECT_EQ(scene()->find("Play//BidPanel/"), panel);
+  EXPECT_EQ(bid4->find("/"), Engine::get().root());
+  EXPECT_EQ(bid4->find("/Root"), Engine::get().root());
+  EXPECT_EQ(scene()->find("Play/BidPanel"), panel);
+  EXPECT_EQ(scene()->find("Play//BidPanel"), nullptr) << "an empty part names nothing";
+  EXPECT_EQ(scene()->find("Play/BidPanel/"), nullptr);
+  EXPECT_EQ(scene()->find("/Scene//Play"), nullptr);
   EXPECT_EQ(scene()->find(""), scene());
   EXPECT_EQ(scene()->find("Play/Bid4"), nullptr);
   EXPECT_EQ(scene()->find("Play/BidPanel/Bid4/More"), nullptr);
@@ -342,92 +347,6 @@ TEST_F(NodeTest, ABehaviourAddedToADestroyedNodeStillGetsItsOnDestroy) {
   EXPECT_NE(Manager::Inst, nullptr);
   Engine::get().step_frame();
   EXPECT_EQ(Manager::Inst, nullptr) << "no Inst may outlive its node";
-}
-
-// A keeper takes destroyed nodes instead of the engine freeing them.
-std::vector<std::unique_ptr<Node>> g_kept;
-void Keep(std::unique_ptr<Node> n) {
-  g_kept.push_back(std::move(n));
-}
-
-TEST_F(NodeTest, AKeptNodeComesBackAsANewOne) {
-  g_kept.clear();
-  Node* box = scene()->create_child("Box");
-  Node* n = box->create_child("Old");
-  n->keeper = Keep;
-  Spy* spy = n->add<Spy>(&log);
-  int freed = 0;
-  n->add<Freed>(&freed);
-  n->local_position = {5, 6, 7};
-  n->local_scale = {2, 2, 2};
-  n->rotation_z = 30;
-  n->size = {1, 2};
-  n->opacity = 0.5f;
-  n->blocks_pointer = false;
-  n->raycast = true;
-  n->set_active(false);
-  n->set_active(true);
-  Engine::get().step_frame();
-  // What the old life leaves running must not reach the new one.
-  bool old_step_ran = false, old_tween_done = false;
-  scheduler().invoke(spy, 0.5, [&] { old_step_ran = true; });
-  TweenArgs move;
-  move.position = Vec3{100, 0, 0};
-  move.time = 0.5f;
-  move.oncomplete = [&] { old_tween_done = true; };
-  TweenService::MoveTo(n, std::move(move));
-  Weak<Node> old_node = n;
-  Weak<Spy> old_spy = spy;
-  log.clear();
-
-  n->destroy();
-  Engine::get().step_frame();
-  ASSERT_EQ(g_kept.size(), 1u);
-  EXPECT_EQ(g_kept[0].get(), n);
-  EXPECT_EQ(n->parent(), nullptr);
-  EXPECT_EQ(box->child_count(), 0u);
-  EXPECT_EQ(freed, 0);
-  EXPECT_EQ(log, (Log{"OnDisable Old", "OnDestroy Old"})) << "destroyed as any node is";
-
-  Node* again = box->reuse_child(std::move(g_kept[0]), "New");
-  g_kept.clear();
-  ASSERT_EQ(again, n);
-  EXPECT_FALSE(old_node) << "a reference to the old life stays gone";
-  EXPECT_FALSE(old_spy);
-  EXPECT_EQ(again->parent(), box);
-  EXPECT_EQ(box->find("New"), again);
-  const Node plain("Plain");
-  EXPECT_EQ(again->name(), "New");
-  EXPECT_EQ(again->local_position, plain.local_position);
-  EXPECT_EQ(again->local_scale, plain.local_scale);
-  EXPECT_EQ(again->rotation_z, plain.rotation_z);
-  EXPECT_EQ(again->size.x, plain.size.x);
-  EXPECT_EQ(again->size.y, plain.size.y);
-  EXPECT_EQ(again->opacity, plain.opacity);
-  EXPECT_EQ(again->blocks_pointer, plain.blocks_pointer);
-  EXPECT_EQ(again->raycast, plain.raycast);
-  EXPECT_EQ(again->keeper, nullptr);
-  EXPECT_TRUE(again->active_in_hierarchy());
-  EXPECT_FALSE(again->destroyed());
-  EXPECT_FALSE(spy->alive()) << "parts stay dead until renewed";
-
-  again->renew(spy, [&](Spy& s) { s = Spy(&log); });
-  EXPECT_TRUE(spy->alive());
-  EXPECT_TRUE(Weak<Spy>(spy));
-  Engine::get().step_frame();
-  EXPECT_EQ(log,
-            (Log{"OnDisable Old", "OnDestroy Old", "Awake New", "OnEnable New", "Start New", "Update New"}));
-  for (int i = 0; i < 60; ++i) Engine::get().step_frame();
-  EXPECT_FALSE(old_step_ran);
-  EXPECT_FALSE(old_tween_done);
-  EXPECT_EQ(again->local_position, plain.local_position);
-
-  // Destroyed again, it is destroyed as a new node is, and freed without a keeper.
-  log.clear();
-  again->destroy();
-  Engine::get().step_frame();
-  EXPECT_EQ(log, (Log{"OnDisable New", "OnDestroy New"}));
-  EXPECT_EQ(freed, 1);
 }
 
 TEST_F(NodeTest, ResetTearsTheTreeDown) {

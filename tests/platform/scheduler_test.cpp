@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/files.h"
 
 namespace eng {
 namespace {
@@ -256,12 +257,23 @@ TEST_F(SchedulerTest, AStepThatEndsWithoutWaitingLeavesNothing) {
 }
 
 TEST_F(SchedulerTest, AThrowingStepIsLoggedAndEnds) {
+  bool later_ran = false;
+  sched().invoke(owner, 0.15, [&] { later_ran = true; });
   sched().start(owner, []() -> Step {
     co_await wait(0.1);
     throw std::runtime_error("bad card");
   }());
+  sched().start(owner, []() -> Step {
+    co_await wait(0.1);
+    throw 7;
+  }());
+  eng::log::take_captured();
   advance(0.2);
   EXPECT_FALSE(sched().has_steps(owner));
+  EXPECT_TRUE(later_ran) << "the rest of the schedule goes on";
+  const std::vector<std::string> lines = eng::log::take_captured();
+  EXPECT_EQ(lines, (std::vector<std::string>{"error: timed step ended by an exception: bad card",
+                                             "error: timed step ended by an unknown exception"}));
 }
 
 TEST_F(SchedulerTest, NextDueAndPending) {

@@ -1,6 +1,6 @@
-// Card views handed out again: a view freed after its life at the table comes
-// back from the template exactly as a new one, and nothing of its old life
-// (references, raised state, tweens, timed steps, tap listening) reaches it.
+// Card views after a view's life at the table: the next view from the
+// template is exactly a new one, and nothing of the old life (references,
+// raised state, tweens, timed steps, tap listening) reaches it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,10 +47,9 @@ nlohmann::ordered_json State(eng::Node* n) {
 
 class CardViews : public TableFixture {};
 
-TEST_F(CardViews, AFreedViewComesBackAsANewOne) {
+TEST_F(CardViews, TheNextViewAfterAFreedOneIsANewOne) {
   OpenTable(Varient::Quick, 1);
   ASSERT_TRUE(RunUntil([&] { return BidPanelOpen(); }, 20));
-  FreeKeptCardViews();
   DistributUI* d = DistributUI::Inst;
   eng::Node* hand = d->UserCardParent;
   eng::Node* view = d->CardPrefeb(hand);
@@ -90,9 +89,6 @@ TEST_F(CardViews, AFreedViewComesBackAsANewOne) {
   view->destroy();
   engine().step_frame();
   eng::Node* again = d->CardPrefeb(hand);
-  if (eng::detail::kPooling) {
-    EXPECT_EQ(again, view) << "the freed view is handed out again";
-  }
   EXPECT_EQ(State(again), fresh);
   EXPECT_FALSE(oldView) << "references to the old life read as gone";
   EXPECT_FALSE(oldCell);

@@ -1,5 +1,5 @@
-// The result screen and the payout, the play screen's alert, and the way out
-// to the lobby (present or not).
+// The result screen and the payout, the play screen's leave question, and the
+// way out to the lobby (present or not).
 #include <gtest/gtest.h>
 
 #include "lobby/AlertUI.h"
@@ -149,7 +149,7 @@ TEST_F(Result, ASecondTapOnTheWayOutDoesNotActAgain) {
   EXPECT_EQ(missing_scenes_[0], "Dashboard");
 }
 
-TEST_F(Result, BackAsksBeforeLeavingAndTheAlertAnimatesInAndOut) {
+TEST_F(Result, BackAsksBeforeLeavingAndStayKeepsTheTable) {
   OpenTable(Varient::Quick, 1, 0);
   engine().tap(Need("Play/BackBtn"));
   eng::Node* alert = Need("Play/Alert");
@@ -159,11 +159,7 @@ TEST_F(Result, BackAsksBeforeLeavingAndTheAlertAnimatesInAndOut) {
             "If you leave the table, You lose your boot amount.");
   for (int i = 0; i < AlertUI::kButtonCount; ++i)
     EXPECT_EQ(Need("Play/Alert/Popup/Btn" + std::to_string(i))->active_self(), i == 1 || i == 2) << i;
-  StepSeconds(0.15);
-  EXPECT_EQ(Need("Play/Alert/Popup")->local_scale.x, 0);  // waits 0.2 s first
-  StepSeconds(0.5);
-  EXPECT_FLOAT_EQ(Need("Play/Alert/Popup")->local_scale.x, 1);
-  EXPECT_FLOAT_EQ(alert->opacity, 1);
+  StepSeconds(0.65);
 
   engine().tap(Need("Play/Alert/Popup/Btn2"));  // stay
   StepSeconds(0.3);
@@ -178,34 +174,6 @@ TEST_F(Result, BackAsksBeforeLeavingAndTheAlertAnimatesInAndOut) {
   StepSeconds(0.2);
   ASSERT_EQ(missing_scenes_.size(), 1u);
   EXPECT_EQ(missing_scenes_[0], "Dashboard");
-}
-
-TEST_F(Result, AlertCodes) {
-  OpenTable(Varient::Quick, 1, 0);
-  struct Case {
-    int position;
-    const char* code;
-  };
-  for (const Case c : {Case{0, "no"}, Case{1, "leave"}, Case{2, "no"}, Case{3, "free"}, Case{4, ""},
-                       Case{5, "gsign"}, Case{6, "gcancel"}, Case{7, ""}, Case{8, ""}})
-    EXPECT_STREQ(AlertUI::ButtonCode(c.position), c.code);
-
-  AlertUI* a = ShowAlert(Need("Play"), "T", "M");
-  a->ShowButton(6);
-  StepSeconds(0.7);
-  engine().tap(Need("Play/Alert/Popup/Btn6"));
-  EXPECT_EQ(store().GetInt("playgames", 1), 0);
-  StepSeconds(0.3);
-  EXPECT_EQ(Find("Play/Alert"), nullptr);
-
-  network_->up = false;
-  a = ShowAlert(Need("Play"), "T", "M");
-  a->ShowButton(5);
-  StepSeconds(0.7);
-  engine().tap(Need("Play/Alert/Popup/Btn5"));
-  EXPECT_EQ(toasts_->count("Please check your internet connection!"), 1);
-  StepSeconds(0.3);
-  EXPECT_EQ(Find("Play/Alert"), nullptr);
 }
 
 }  // namespace

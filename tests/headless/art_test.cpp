@@ -44,7 +44,8 @@ TEST(HeadlessArt, EveryFolderHasItsNames) {
     auto s = eng::Resources::find("UI/", std::string(p.name));
     EXPECT_TRUE(s && s->bitmap) << p.name;
   }
-  for (const auto& s : eng::Resources::load_all("UI/")) EXPECT_TRUE(listed.count(s->name)) << "not listed: " << s->name;
+  for (const auto& s : eng::Resources::load_all("UI/"))
+    EXPECT_TRUE(listed.count(s->name)) << "not listed: " << s->name;
 
   for (const char* big : {"gameIcon", "defaultPic"}) {
     auto s = eng::Resources::find("UI/", big);
@@ -66,9 +67,10 @@ TEST(HeadlessArt, AvatarIdsOfABadRoster) {
   };
   const Case cases[] = {
       {R"([{"id":101,"chip":"500000"},{"id":7,"chip":9}])", {101, 7}},
-      {R"([{"id":"x"},{"chip":5},3,{"id":12}])", {12}},
-      {R"([{"id":"44"},{"id":44},{"id":5}])", {44, 5}},  // a text id reads as the game reads it; once
-      {R"([{"id":99999999999},{"id":-3}])", {-3}},       // past 32 bits: no such robot
+      {R"([{"id":"x","chip":1},{"chip":5},3,{"id":12,"chip":2},{"id":13}])", {12}},  // no chip: no robot
+      {R"([{"id":"44","chip":1},{"id":44,"chip":1},{"id":5,"chip":1}])",
+       {44, 5}},                                                      // text as the game reads it; once
+      {R"([{"id":99999999999,"chip":1},{"id":-3,"chip":1}])", {-3}},  // past 32 bits: no such robot
       {R"({"id":1})", {}},
       {"[{\"id\":1", {}},
       {"", {}},
