@@ -1,8 +1,9 @@
 #!/bin/bash
 # Measures the whole game in a window under Xvfb, as a player walks it:
 # exec to the splash's first drawn frame; CPU while the daily wheel waits
-# for its spin; CPU while the lobby sits idle; peak resident memory over
-# splash -> wheel -> dashboard -> table -> dashboard.
+# for its spin; CPU while the lobby sits idle with the chip box counting
+# down, and once the first box (a minute after launch) is open and animating;
+# peak resident memory over splash -> wheel -> dashboard -> table -> dashboard.
 # Usage: bench/lobby_measure.sh [build/quillane]
 #
 # Keys are sent through XTest (a small helper compiled here against
@@ -24,10 +25,13 @@ echo '{"LaunchDate":"1/1/2026 10:00:00 AM"}' > "$work/walk/data/prefs.json"
 "$exe" --data-dir "$work/walk" --seed 5 2>/dev/null &
 pid=$!
 sleep 6
-measure "the wheel before its spin" 20
+measure "the wheel before its spin" 12
 "$work/keys" 0 Return 8000 Return 3500 Return   # spin, collect, continue
-sleep 6
-measure "the dashboard, idle" 20
+sleep 4
+# About 34 s after launch: the first box opens at 60 s.
+measure "the dashboard, idle, the chip box counting down" 12
+sleep 16
+measure "the dashboard, the chip box open and animating" 20
 "$work/keys" 0 Return          # Classic, the default button
 sleep 12
 "$work/keys" 0 Escape 1500 Tab 300 Return       # leave: Tab from "stay" to "leave"
