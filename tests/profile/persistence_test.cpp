@@ -24,15 +24,6 @@ class PersistenceTest : public GSFixture {
     for (auto& [key, v] : store().entries()) k.insert(key);
     return k;
   }
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  // The first line logged since the last take that holds needle; empty when none does.
-  static std::string LoggedLine(const std::string& needle) {
-    for (const std::string& l : eng::log::take_captured())
-      if (l.find(needle) != std::string::npos) return l;
-    return {};
-  }
   static std::string ReadBytes(const std::string& path) {
     std::string s;
     (void)eng::read_file(path, eng::limits::kPicture, s);

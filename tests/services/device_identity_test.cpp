@@ -14,18 +14,7 @@
 
 namespace {
 
-class DeviceIdTest : public gstest::GSFixture {
- protected:
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  // The first line logged since the last take that holds needle; empty when none does.
-  static std::string LoggedLine(const std::string& needle) {
-    for (const std::string& l : eng::log::take_captured())
-      if (l.find(needle) != std::string::npos) return l;
-    return {};
-  }
-};
+class DeviceIdTest : public gstest::GSFixture {};
 
 std::string Hex(const device_identity::Digest& d) {
   return device_identity::ToHex(d.data(), d.size());

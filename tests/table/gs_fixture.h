@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -119,6 +120,15 @@ class GSFixture : public ::testing::Test {
   }
 
   eng::PreferenceStore& store() { return eng::PreferenceStore::instance(); }
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The first line logged since the last take that holds needle; empty when none does.
+  static std::string LoggedLine(const std::string& needle) {
+    for (const std::string& l : eng::log::take_captured())
+      if (l.find(needle) != std::string::npos) return l;
+    return {};
+  }
   void step_seconds(double s) {
     const int frames = static_cast<int>(s * 60.0 + 0.5);
     for (int i = 0; i < frames; ++i) eng::Engine::get().step_frame();
