@@ -9,6 +9,8 @@
 // The 1280x720 canvas (origin in the middle, y up) is fitted into the output
 // with black bars; Viewport maps between canvas units and output pixels.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -48,6 +50,8 @@ struct Viewport {
 
 class Renderer {
  public:
+  // A colour channel as a byte (caches key on it).
+  static uint8_t U8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
   explicit Renderer(SDL_Renderer* sdl);
   ~Renderer();
   Renderer(const Renderer&) = delete;
