@@ -176,10 +176,10 @@ SimStats SimulateRules(const SimConfig& config) {
   const auto wall0 = std::chrono::steady_clock::now();
   Setup su;
   su.config = config;
-  std::string text;
-  const std::string roster_path = Paths::asset("robots.json");
-  if (const FileRead r = read_file(roster_path, limits::kRoster, text); !r.ok) {
-    stats.error = "the robot roster " + roster_path + " could not be read (" + r.why + ")";
+  std::string problem;
+  const std::string text = GS::ReadRosterFile(&problem);
+  if (!problem.empty()) {
+    stats.error = problem;
     stats.cannot_run = true;
     return stats;
   }
