@@ -12,6 +12,7 @@
 #include "table/GS.h"
 #include "table/HandHistory.h"
 #include "rules/robot.h"
+#include "table/PlayCues.h"
 #include "table/PlayUI.h"
 
 BidSelectUI* BidSelectUI::Inst = nullptr;
@@ -89,6 +90,7 @@ void BidSelectUI::RobotBidSelectionCalculation(int id1, int /*id2*/, const Table
   if (!partner1) return;
   partner1->handDetail.Bid = BidSelectionNormal(id1);
   partner1->isBidnil = partner1->handDetail.Bid == 0;
+  PlayCues::Changed();
   BIDScreenShow(id1);
 }
 
@@ -135,6 +137,7 @@ void BidSelectUI::onBidSelectionClick(int bid_value) {
   if (!user) return;
   if (bid_value == 0) ++gs->myProfile.statistics->soloGameNil;
   user->handDetail.Bid = bid_value;
+  PlayCues::Changed();
   // A nil bid is the one a player wants to stand out: "I Bid Nil" and "00".
   user->isBidnil = bid_value == 0;
   BIDScreenShow(0);
@@ -167,6 +170,7 @@ void BidSelectUI::ShowBidAndHand(int id, const TableUserData& info) {
 
 void BidSelectUI::BIDScreenShow(int id) {
   ++BidSelectProcedureCount;
+  PlayCues::Changed();
   TableUserDataPtr seat = Seat(id);
   if (!seat) return;
   ShowBidAndHand(id, *seat);
@@ -188,6 +192,7 @@ void BidSelectUI::BIDScreenShow(int id) {
 
   if (BidSelectProcedureCount >= 4) {
     BidSelectProcedureCount = 0;
+    PlayCues::Changed();
     if (DistributUI::Inst)
       eng::scheduler().start(DistributUI::Inst,
                              DistributUI::Inst->NextCardThrow(DistributUI::Inst->First_Turn));

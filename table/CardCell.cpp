@@ -8,6 +8,7 @@
 #include "platform/tween.h"
 #include "table/DistributUI.h"
 #include "table/GS.h"
+#include "table/PlayCues.h"
 #include "table/PlayUI.h"
 
 namespace {
@@ -49,6 +50,7 @@ void CardCell::SetCard(const CardPtr& card) {
 
 void CardCell::SetFace() {
   if (card_Img) card_Img->sprite = _card->card_sprite;
+  PlayCues::Changed();
 }
 
 void CardCell::PlayClip(size_t i) {
@@ -56,6 +58,7 @@ void CardCell::PlayClip(size_t i) {
 }
 
 void CardCell::OncardTap(const std::string& nm) {
+  PlayCues::Changed();  // raised or lowered
   if (nm == _card->card_name) {
     if (isCardUp)
       CardDown();
@@ -149,6 +152,7 @@ void CardCell::ThrowCard() {
   if (GS::Inst) GS::Inst->_Count = 0;
   if (PlayUI::Inst) PlayUI::Inst->isMyTurn = false;
   isCardUp = false;
+  PlayCues::Changed();
   onCompleteCardAnim();
   if (DistributUI::Inst) DistributUI::Inst->UserThrowCard(this);
 }

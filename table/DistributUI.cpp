@@ -15,6 +15,7 @@
 #include "table/CardCell.h"
 #include "table/GS.h"
 #include "table/HandHistory.h"
+#include "table/PlayCues.h"
 #include "table/PlayUI.h"
 #include "table/numfmt.h"
 
@@ -120,6 +121,7 @@ bool DistributUI::CardassignToPlayer() {
 
 eng::Step DistributUI::StartCardDistribution() {
   isDistribution = true;
+  PlayCues::Changed();
   co_await eng::wait(1.0);
 
   PlayUI* ui = PlayUI::Inst;
@@ -196,6 +198,7 @@ eng::Step DistributUI::StartCardDistribution() {
   card_no = 0;
   totalcard_dist = 0;
   UserCards.clear();
+  PlayCues::Changed();
 
   if (ui->GameStartLabel) {
     eng::TweenArgs collapse;
@@ -238,6 +241,7 @@ void DistributUI::CardDistributionToPlayer() {
       cell->card_Animator->set_trigger(TriggerU(card->card_Index));
     }
     UserCards.push_back(cell);
+    PlayCues::Changed();
     ++card_no;
   } else {
     // Removed 0.5 s later, as its flight ends.
@@ -281,10 +285,12 @@ void DistributUI::UserSeeCard() {
 void DistributUI::TurnIndicatorObj(int isShow) {
   for (int s = 0; s < 4; ++s)
     if (glowimages[s]) glowimages[s]->node()->set_active(s == isShow);
+  PlayCues::Changed();
 }
 
 eng::Step DistributUI::NextCardThrow(int id) {
   isDistribution = false;
+  PlayCues::Changed();
   if (PlayUI::Inst) PlayUI::Inst->isIndicating = false;
   if (round.TrickFull()) {
     TurnIndicatorObj(5);
@@ -311,12 +317,14 @@ void DistributUI::UserTurn() {
     if (gs->isVibrateOn && eng::Services::get().vibration) eng::Services::get().vibration->vibrate();
   }
   if (ui) ui->isMyTurn = true;
+  PlayCues::Changed();
   if (UserCards.size() == 1) UserCards[0]->ThrowCard();
 }
 
 void DistributUI::UpdateUserCards(bool isReset) {
   GS* gs = GS::Inst;
   if (!gs) return;
+  PlayCues::Changed();  // the greying
   if (isReset || FourDeckCardList.empty()) {
     const eng::Color normal = GS::HexToColor(gs->card_colors.Normal);
     const eng::Color trump = GS::HexToColor(gs->card_colors.Trump);
@@ -346,6 +354,7 @@ void DistributUI::UserThrowCard(CardCell* cell) {
 
   auto it = std::find(UserCards.begin(), UserCards.end(), cell);
   if (it != UserCards.end()) UserCards.erase(it);
+  PlayCues::Changed();
 
   eng::Node* view = cell->node();
   cell->card_Animator->set_integer(kRestingSlot, 0);
@@ -406,6 +415,7 @@ void DistributUI::RobotThrowCard(int id) {
 void DistributUI::updateHighCardList(const CardPtr& currentCard) {
   // The round has taken the card already: its trick says which card is high.
   FourDeckCardList.push_back(currentCard);
+  PlayCues::Changed();
   for (size_t k = 0; k < FourDeckCardList.size(); ++k) FourDeckCardList[k]->isHigh = k == round.trick.high;
 }
 
@@ -444,6 +454,7 @@ void DistributUI::DestroyFourDeckCardWithAnimation() {
   const int winner = round.trick.winner();
   if (winner < 0) return;
   First_Turn = winner;
+  PlayCues::Changed();
   for (size_t k = 0; k < _4DeckCardlist.size(); ++k) {
     eng::Node* view = _4DeckCardlist[k]->node();
     const float delay = 0.05f * static_cast<float>(k);
@@ -470,6 +481,7 @@ void DistributUI::DestroyCards() {
   }
   if (HandHistory::Inst) HandHistory::Inst->OnTrickWon(winner);
   FourDeckCardList.clear();
+  PlayCues::Changed();
 
   if (!round.Over()) {
     eng::scheduler().start(this, NextCardThrow(winner));

@@ -1,4 +1,4 @@
-// The table's own cues, read from its state each frame; see PlayCues.h.
+// The table's own cues, read from its state when it changes; see PlayCues.h.
 #include "table/PlayCues.h"
 
 #include <cmath>
@@ -6,12 +6,15 @@
 
 #include "bidding/BidSelectUI.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
 #include "table/PlayScene.h"
 #include "table/PlayUI.h"
 
 PlayCues* PlayCues::Inst = nullptr;
+bool PlayCues::Verify = false;
+int PlayCues::Missed = 0;
 
 namespace {
 
@@ -21,8 +24,11 @@ constexpr uint64_t kCalmFrames = 3600;  // nothing moves: the next change wakes 
 const eng::Color kDotOn = eng::Color::rgba8(255, 214, 92);
 const eng::Color kDotOff{1, 1, 1, 0.28f};
 
-void SetActive(eng::Node* n, bool on) {
-  if (n && n->active_self() != on) n->set_active(on);
+// Whether n must be switched; switched too when apply is true.
+bool SetActive(eng::Node* n, bool on, bool apply = true) {
+  if (!n || n->active_self() == on) return false;
+  if (apply) n->set_active(on);
+  return true;
 }
 
 // Seat s plays the trick's next card (the leader is First_Turn).
@@ -71,28 +77,41 @@ void PlayCues::OnDestroy() {
   if (Inst == this) Inst = nullptr;
 }
 
+void PlayCues::Changed() {
+  if (Inst) Inst->changed_ = true;
+}
+
 void PlayCues::Update() {
-  DistributUI* d = DistributUI::Inst;
-  PlayUI* ui = PlayUI::Inst;
   eng::Engine& eng = eng::Engine::get();
-  if (!d || !ui) {
+  if (!DistributUI::Inst || !PlayUI::Inst) {
     eng::scheduler().wake_at_frame(eng.clock().frame() + kCalmFrames);
     return;
   }
-  SetActive(turnCue, UsersTurn(*d, *ui));
-  UpdateHand();
-  UpdateLastTrick();
-  bool anyThinking = false;
-  for (int s = 1; s < 4; ++s) {
-    const bool on = Thinking(s, *d, *ui);
-    SetActive(thinking[s], on);
-    anyThinking |= on;
+  if (changed_) {
+    changed_ = false;
+    Show(true);
+    anyThinking_ = false;
+    for (int s = 1; s < 4; ++s) anyThinking_ |= thinking[s] && thinking[s]->active_self();
+  } else if (Verify && Show(false)) {
+    ++Missed;
+    eng::log::error("table cues: the table changed what they show without saying so");
   }
-  if (anyThinking) UpdateThinking(eng.now());
-  eng::scheduler().wake_at_frame(eng.clock().frame() + (anyThinking ? kDotFrames : kCalmFrames));
+  if (anyThinking_) UpdateThinking(eng.now());
+  eng::scheduler().wake_at_frame(eng.clock().frame() + (anyThinking_ ? kDotFrames : kCalmFrames));
 }
 
-void PlayCues::UpdateHand() {
+bool PlayCues::Show(bool apply) {
+  const DistributUI& d = *DistributUI::Inst;
+  const PlayUI& ui = *PlayUI::Inst;
+  bool moved = SetActive(turnCue, UsersTurn(d, ui), apply);
+  moved |= UpdateHand(apply);
+  moved |= UpdateLastTrick(apply);
+  for (int s = 1; s < 4; ++s) moved |= SetActive(thinking[s], Thinking(s, d, ui), apply);
+  return moved;
+}
+
+bool PlayCues::UpdateHand(bool apply) {
+  bool moved = false;
   for (CardCell* cell : DistributUI::Inst->UserCards) {
     eng::ImageView* veil = CardVeil(cell->node());
     if (!veil) continue;
@@ -102,33 +121,47 @@ void PlayCues::UpdateHand() {
     eng::SpritePtr look;
     if (up && cell->isCardUp) look = raised;
     else if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
-    if (veil->sprite != look) veil->sprite = look;
+    if (veil->sprite == look) continue;
+    moved = true;
+    if (apply) veil->sprite = look;
   }
+  return moved;
 }
 
 void PlayCues::UpdateThinking(double now) {
   const int at = static_cast<int>(std::fmod(now / kDotStep, 3.0));
+  if (at == dotAt_) return;  // every seat's dots already show it
+  dotAt_ = at;
   for (int s = 1; s < 4; ++s)
     for (int k = 0; k < 3; ++k)
       if (eng::ImageView* dot = dots[s][k]) dot->tint = k == at ? kDotOn : kDotOff;
 }
 
-void PlayCues::UpdateLastTrick() {
-  DistributUI* d = DistributUI::Inst;
-  if (d->isDistribution) {  // a new deal: the last round's trick is gone
-    current_.clear();
-    last_.clear();
+bool PlayCues::UpdateLastTrick(bool apply) {
+  const DistributUI& d = *DistributUI::Inst;
+  const CardList& trick = d.FourDeckCardList;
+  // A new deal forgets the last round's trick; a full trick is noted, and
+  // becomes the last once collected.
+  const bool forget = d.isDistribution && (!current_.empty() || !last_.empty());
+  const bool full = !forget && trick.size() == 4 && current_.size() != 4;
+  const bool collected = !forget && trick.empty() && current_.size() == 4;
+  if (apply) {
+    if (forget) {
+      current_.clear();
+      last_.clear();
+    } else if (full) {
+      current_.clear();
+      for (const CardPtr& c : trick) current_.push_back({c->card_sprite, c->_deckindex, c->isHigh});
+    } else if (collected) {
+      last_ = std::move(current_);
+      current_.clear();
+    }
   }
-  const CardList& trick = d->FourDeckCardList;
-  if (trick.size() == 4 && current_.size() != 4) {
-    current_.clear();
-    for (const CardPtr& c : trick) current_.push_back({c->card_sprite, c->_deckindex, c->isHigh});
-  } else if (trick.empty() && current_.size() == 4) {
-    last_ = std::move(current_);  // collected
-    current_.clear();
-  }
-  SetActive(lastPile, HasLastTrick());
-  SetActive(lastView, held_ && HasLastTrick());
+  const bool pile = collected || (!forget && HasLastTrick());
+  bool moved = forget || full || collected;
+  moved |= SetActive(lastPile, pile, apply);
+  moved |= SetActive(lastView, held_ && pile, apply);
+  return moved;
 }
 
 void PlayCues::ShowLastTrick(bool on) {

@@ -1,6 +1,7 @@
 // What the table shows a player on top of the rules' own cues, read from the
-// table's state every frame and never changing it (no draw from the random
-// source, no timed step):
+// table's state and never changing it (no draw from the random source, no
+// timed step). The table calls PlayCues::Changed() where it changes what they
+// read; the next Update looks again. Nothing is read on the frames between.
 //
 // - "Your turn" over the user's panel while the user must bid or play a
 //   card, gone once the bid or the card is made. It stands still: while the table waits,
@@ -43,15 +44,31 @@ class PlayCues : public eng::Behaviour {
   void ShowLastTrick(bool on);
   bool HasLastTrick() const { return last_.size() == 4; }
 
+  // The table's state that the cues read has changed: whose turn, the glows,
+  // the deal, a bid, the trick, or a card of the hand (its face, raise or
+  // greying).
+  static void Changed();
+
+  // For tests: every Update also checks that a frame with no Changed() had
+  // nothing to show, counting the frames that did in Missed.
+  static bool Verify;
+  static int Missed;
+
  private:
   struct Played {
     eng::SpritePtr face;
     int seat = 0;
     bool high = false;
   };
-  void UpdateHand();
+  // Each brings its cues in line with the table and tells whether any had
+  // to change; with apply false it only tells.
+  bool Show(bool apply);
+  bool UpdateHand(bool apply);
+  bool UpdateLastTrick(bool apply);
   void UpdateThinking(double now);
-  void UpdateLastTrick();
+  bool changed_ = true;
+  bool anyThinking_ = false;
+  int dotAt_ = -1;  // the dot that shows now
   bool held_ = false;
   std::vector<Played> current_, last_;
 };

@@ -28,6 +28,7 @@
 #include "platform/tween.h"
 #include "table/CardCell.h"
 #include "table/GS.h"
+#include "table/PlayCues.h"
 #include "table/PlayKeys.h"
 #include "table/PlayUI.h"
 
@@ -56,8 +57,13 @@ class TableScreens : public ::testing::Test {
     o.data_dir = dir;
     o.open_table = false;
     h = std::make_unique<Harness>(o);
+    // Every table here also checks that the cues heard of each change they show.
+    PlayCues::Verify = true;
+    PlayCues::Missed = 0;
   }
   void TearDown() override {
+    EXPECT_EQ(PlayCues::Missed, 0) << "frames whose cues changed unannounced";
+    PlayCues::Verify = false;
     h.reset();
     eng::set_headless_hooks({});
     std::error_code ec;

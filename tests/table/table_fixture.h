@@ -33,6 +33,7 @@
 #include "table/CardCell.h"
 #include "table/DistributUI.h"
 #include "table/GS.h"
+#include "table/PlayCues.h"
 #include "table/PlayScene.h"
 #include "table/PlayUI.h"
 
@@ -83,11 +84,16 @@ class TableFixture : public ::testing::Test {
     eng::Engine::get().register_scene("Blank", [](eng::Node*) {});
     AppHooks::OnSceneMissing = [this](const std::string& s) { missing_scenes_.push_back(s); };
     gs_ = GS::CreateGameState(nullptr);
+    // Every table here also checks that the cues heard of each change they show.
+    PlayCues::Verify = true;
+    PlayCues::Missed = 0;
     eng::Engine::get().step_frame();
     eng::log::take_captured();
   }
 
   void TearDown() override {
+    EXPECT_EQ(PlayCues::Missed, 0) << "frames whose cues changed unannounced";
+    PlayCues::Verify = false;
     AppHooks::OnSceneMissing = nullptr;
     eng::Engine::reset(std::make_unique<eng::VirtualClock>());
     GS::Inst = nullptr;
