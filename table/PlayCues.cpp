@@ -62,9 +62,9 @@ bool UsersTurn(const DistributUI& d, const PlayUI& ui) {
 }  // namespace
 
 eng::ImageView* CardVeil(eng::Node* card) {
-  // The view's last part, as MakeCardView adds it (looked at every frame: no search).
+  // The part after the view's own, as UpdateHand adds it.
   const auto& parts = card->components();
-  if (parts.size() != kCardViewParts) return nullptr;
+  if (parts.size() != kCardViewParts + 1) return nullptr;
   eng::Component* c = parts.back().get();
   return typeid(*c) == typeid(eng::ImageView) ? static_cast<eng::ImageView*>(c) : nullptr;
 }
@@ -114,16 +114,17 @@ bool PlayCues::UpdateHand(bool apply) {
   bool moved = false;
   for (CardCell* cell : DistributUI::Inst->UserCards) {
     eng::ImageView* veil = CardVeil(cell->node());
-    if (!veil) continue;
     // Face down (the deal) nothing shows; then the lighter wash for the
     // raised card (its tint is the raise's), the shade for one that may not be played.
     const bool up = cell->card_Img && cell->card_Img->sprite == cell->_card->card_sprite && cell->_card->card_sprite;
     eng::SpritePtr look;
     if (up && cell->isCardUp) look = raised;
     else if (up && cell->card_Btn && !cell->card_Btn->interactable) look = shade;
-    if (veil->sprite == look) continue;
+    if ((veil ? veil->sprite : nullptr) == look) continue;
     moved = true;
-    if (apply) veil->sprite = look;
+    if (!apply) continue;
+    if (!veil) veil = cell->node()->add<eng::ImageView>();  // drawn after the face: over it
+    veil->sprite = look;
   }
   return moved;
 }

@@ -85,4 +85,5 @@ class LastTrickPile : public eng::Behaviour {
 };
 
 // The second picture of a card view, drawn over its face: the hand's looks.
+// Null until the card first shows one (most cards never do: the robots').
 eng::ImageView* CardVeil(eng::Node* card);

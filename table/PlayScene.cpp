@@ -91,7 +91,6 @@ Node* MakeCardView(Node* parent) {
   auto* btn = n->add<eng::Button>();
   auto* sound = n->add<eng::SoundPlayer>();
   n->add<CardCell>(img, anim, btn, sound);
-  n->add<eng::ImageView>();  // CardVeil: the hand's looks over the face, none at first
   return n;
 }
 

@@ -62,8 +62,8 @@
 // Every tappable node has raycast set and a Button component (LastTrick has
 // raycast and its own press and release, no Button). The felt, the pot, the
 // deck, the seat panels, the bubbles, the last trick's view and the cards in
-// Tricks and Flying take no touches (blocks_pointer false). A card view draws
-// a second picture over its face (CardVeil, PlayCues.h). The keyboard (kit/KeyFocus.h)
+// Tricks and Flying take no touches (blocks_pointer false). A card of the hand
+// may draw a second picture over its face (CardVeil, PlayCues.h). The keyboard (kit/KeyFocus.h)
 // talks to Play's KeyFocus (table/PlayKeys.h), or to the open scorecard's,
 // result's or alert's, whose buttons it cycles.
 #pragma once
@@ -72,6 +72,7 @@
 // Fills a scene root with the play screen and its controllers.
 void BuildPlayScene(eng::Node* scene_root);
 // `CardPrefeb`: a card view (ImageView showing the back, Animator, Button,
-// SoundPlayer, CardCell, and the ImageView of CardVeil) under parent; returns its node.
-inline constexpr size_t kCardViewParts = 6;
+// SoundPlayer, CardCell) under parent; returns its node. A card of the hand
+// gains a sixth part, the ImageView of CardVeil, when it first shows a look.
+inline constexpr size_t kCardViewParts = 5;
 eng::Node* MakeCardView(eng::Node* parent);

@@ -41,6 +41,11 @@ class TablePolish : public TableScreens {
     Shot(name + "-1280x720", 1280, 720, &input);
     Shot(name + "-1920x1080", 1920, 1080, &input);
   }
+  // What the hand's card shows over its face, if anything.
+  static eng::SpritePtr Look(Node* card) {
+    eng::ImageView* veil = CardVeil(card);
+    return veil ? veil->sprite : nullptr;
+  }
   bool Active(const std::string& path) const {
     Node* n = Find(path);
     return n && n->active_in_hierarchy();
@@ -104,7 +109,9 @@ TEST_F(TablePolish, TheLayoutIsClearOfTheEdgesAndOfItselfAtEverySeat) {
     const Rect r = Bounds(chip);
     EXPECT_TRUE(r.l >= -640 + 4 && r.r <= 640 - 4 && r.t <= 360 - 4) << "seat " << s;
     for (int o = 0; o < 4; ++o)
-      if (o != s) EXPECT_FALSE(r.Overlaps(Bounds(Find("Play/Seat" + std::to_string(o) + "/Bg")))) << s << " on " << o;
+      if (o != s) {
+        EXPECT_FALSE(r.Overlaps(Bounds(Find("Play/Seat" + std::to_string(o) + "/Bg")))) << s << " on " << o;
+      }
   }
   Shots("dealer-chips");
   for (int s = 0; s < 4; ++s) Find("Play/Seat" + std::to_string(s) + "/Dealer")->local_scale = was[s];
@@ -174,8 +181,10 @@ TEST_F(TablePolish, TurnCuesHandLooksAndTheLastTrick) {
     CardCell* cell = c->get<CardCell>();
     const bool off = !cell->card_Btn->interactable && !cell->isCardUp;
     // The tints stay those of the rules; the shade lies over them.
-    if (off) EXPECT_EQ(cell->card_Img->tint, GS::HexToColor(gs->card_colors.NormalDisable));
-    EXPECT_EQ(CardVeil(c)->sprite == PlayCues::Inst->shade, off) << c->name();
+    if (off) {
+      EXPECT_EQ(cell->card_Img->tint, GS::HexToColor(gs->card_colors.NormalDisable));
+    }
+    EXPECT_EQ(Look(c) == PlayCues::Inst->shade, off) << c->name();
   }
   // Raised: the tint of the rules, washed lighter.
   std::vector<Node*> cards = HandCards();
@@ -185,7 +194,7 @@ TEST_F(TablePolish, TurnCuesHandLooksAndTheLastTrick) {
   ASSERT_GE(raised, 0);
   CardCell* up = cards[raised]->get<CardCell>();
   EXPECT_EQ(up->card_Img->tint, GS::HexToColor(gs->card_colors.Selected));
-  EXPECT_EQ(CardVeil(cards[raised])->sprite, PlayCues::Inst->raised);
+  EXPECT_EQ(Look(cards[raised]), PlayCues::Inst->raised);
   Shots("hand-raised");
 
   // Play; the cue goes with the card.
@@ -281,7 +290,9 @@ TEST_F(TablePolish, TheCuesShowOnlyTheSeatWhoseBidOrCardComesNext) {
         thinking = s;
       }
     cue = Active("Play/Seat0/TurnCue");
-    if (thinking > 0) EXPECT_FALSE(PlayUI::Inst->isMyTurn || cue);
+    if (thinking > 0) {
+      EXPECT_FALSE(PlayUI::Inst->isMyTurn || cue);
+    }
     return Active("Play/Scorecard/Canvas/Continue");
   }, 240, true));
   EXPECT_EQ(users, 13) << "the user's twelve cards (the last plays itself) and bid";
