@@ -587,8 +587,8 @@ void Engine::drag(Node* n) {
   if (!n) return;
   const Vec2 c = centre(n);
   const Vec2 far{c.x, c.y + kSwipeDistance};
+  // A flick: one move, well past the drag threshold.
   pointer_down(c);
-  pointer_move({c.x, c.y + kSwipeDistance / 2});
   pointer_move(far);
   pointer_up(far);
 }

@@ -308,8 +308,8 @@ TEST_F(InputTest, ADragEndsOnTheNodeItBeganOnWhereverItEnds) {
   card->add<Handler>(&log, "bgn");
   other->add<Handler>(&log, "e");
   eng().drag(card);
-  EXPECT_EQ(log, (Log{"Card:enter", "Card:down", "Card:begin", "Card:drag", "Other:enter", "Card:drag",
-                      "Card:end"}));
+  // A flick: one move, whose pointer enters Other before the card's drag begins.
+  EXPECT_EQ(log, (Log{"Card:enter", "Card:down", "Other:enter", "Card:begin", "Card:drag", "Card:end"}));
   log.clear();
   eng().pointer_down({0, -250});
   eng().pointer_move({300, -250});
