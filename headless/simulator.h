@@ -59,7 +59,8 @@ class Simulator {
   explicit Simulator(const SimConfig& config);
   ~Simulator();
   // Plays one table to its payout; false (stats().error says why) when it got stuck.
-  bool play_table();
+  // Never inlined: bench/table_instructions.sh counts a table from its entry.
+  [[gnu::noinline]] bool play_table();
   const SimStats& stats() const;  // seconds: wall time since construction
 
  private:
