@@ -168,6 +168,8 @@ class Node {
     return nullptr;
   }
   const Components& components() const { return components_; }
+  // Room for n parts, for a node built with a known set of them.
+  void reserve_components(size_t n) { components_.reserve(n); }
 
   // Deferred destruction, see the file comment.
   void destroy();

@@ -83,6 +83,7 @@ Node* BuildWinList(Node* parent) {
 
 Node* MakeCardView(Node* parent) {
   Node* n = parent->create_child("Card");
+  n->reserve_components(kCardViewParts + 1);  // and the veil, should it join the hand
   n->size = kCardSize;
   n->raycast = true;
   auto* img = n->add<eng::ImageView>();
