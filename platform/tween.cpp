@@ -275,13 +275,15 @@ struct Tweens::Impl {
     if (a.delay <= 0) t.begin();
   }
 
-  // Once no step walks the list: new tweens join it and dead ones leave it.
+  // Once no step walks the list: new tweens join it, and dead ones leave it
+  // once they are half of it (every walk skips them), so a tween is moved a
+  // few times at most rather than at every frame where one ends.
   void compact() {
-    if (incoming.empty() && list.size() == live) return;  // none dead, none waiting
-    std::erase_if(list, [](const Tween& t) { return t.dead; });
     for (Tween& t : incoming)
       if (!t.dead) list.push_back(std::move(t));
     incoming.clear();
+    const size_t dead = list.size() - live;
+    if (dead > 0 && dead * 2 >= list.size()) std::erase_if(list, [](const Tween& t) { return t.dead; });
   }
 
   template <class F>
