@@ -50,7 +50,7 @@ void CardCell::SetCard(const CardPtr& card) {
 
 void CardCell::SetFace() {
   if (card_Img) card_Img->sprite = _card->card_sprite;
-  PlayCues::Changed();
+  PlayCues::HandChanged();
 }
 
 void CardCell::PlayClip(size_t i) {
@@ -58,7 +58,7 @@ void CardCell::PlayClip(size_t i) {
 }
 
 void CardCell::OncardTap(const std::string& nm) {
-  PlayCues::Changed();  // raised or lowered
+  PlayCues::HandChanged();  // raised or lowered
   if (nm == _card->card_name) {
     if (isCardUp)
       CardDown();
@@ -153,6 +153,7 @@ void CardCell::ThrowCard() {
   if (PlayUI::Inst) PlayUI::Inst->isMyTurn = false;
   isCardUp = false;
   PlayCues::Changed();
+  PlayCues::HandChanged();
   onCompleteCardAnim();
   if (DistributUI::Inst) DistributUI::Inst->UserThrowCard(this);
 }

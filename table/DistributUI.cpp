@@ -198,7 +198,7 @@ eng::Step DistributUI::StartCardDistribution() {
   card_no = 0;
   totalcard_dist = 0;
   UserCards.clear();
-  PlayCues::Changed();
+  PlayCues::HandChanged();
 
   if (ui->GameStartLabel) {
     eng::TweenArgs collapse;
@@ -241,7 +241,7 @@ void DistributUI::CardDistributionToPlayer() {
       cell->card_Animator->set_trigger(TriggerU(card->card_Index));
     }
     UserCards.push_back(cell);
-    PlayCues::Changed();
+    PlayCues::HandChanged();
     ++card_no;
   } else {
     // Removed 0.5 s later, as its flight ends.
@@ -324,7 +324,7 @@ void DistributUI::UserTurn() {
 void DistributUI::UpdateUserCards(bool isReset) {
   GS* gs = GS::Inst;
   if (!gs) return;
-  PlayCues::Changed();  // the greying
+  PlayCues::HandChanged();  // the greying
   if (isReset || FourDeckCardList.empty()) {
     const eng::Color normal = GS::HexToColor(gs->card_colors.Normal);
     const eng::Color trump = GS::HexToColor(gs->card_colors.Trump);
@@ -354,7 +354,7 @@ void DistributUI::UserThrowCard(CardCell* cell) {
 
   auto it = std::find(UserCards.begin(), UserCards.end(), cell);
   if (it != UserCards.end()) UserCards.erase(it);
-  PlayCues::Changed();
+  PlayCues::HandChanged();
 
   eng::Node* view = cell->node();
   cell->card_Animator->set_integer(kRestingSlot, 0);

@@ -81,18 +81,29 @@ void PlayCues::Changed() {
   if (Inst) Inst->changed_ = true;
 }
 
+void PlayCues::HandChanged() {
+  if (Inst) Inst->handChanged_ = true;
+}
+
 void PlayCues::Update() {
   eng::Engine& eng = eng::Engine::get();
   if (!DistributUI::Inst || !PlayUI::Inst) {
     eng::scheduler().wake_at_frame(eng.clock().frame() + kCalmFrames);
     return;
   }
-  if (changed_) {
-    changed_ = false;
-    Show(true);
+  const bool table = changed_, hand = handChanged_;
+  changed_ = handChanged_ = false;
+  bool missed = false;
+  if (table) {
+    ShowTable(true);
     anyThinking_ = false;
     for (int s = 1; s < 4; ++s) anyThinking_ |= thinking[s] && thinking[s]->active_self();
-  } else if (Verify && Show(false)) {
+  } else if (Verify) {
+    missed |= ShowTable(false);
+  }
+  if (hand) UpdateHand(true);
+  else if (Verify) missed |= UpdateHand(false);
+  if (missed) {
     ++Missed;
     eng::log::error("table cues: the table changed what they show without saying so");
   }
@@ -100,11 +111,10 @@ void PlayCues::Update() {
   eng::scheduler().wake_at_frame(eng.clock().frame() + (anyThinking_ ? kDotFrames : kCalmFrames));
 }
 
-bool PlayCues::Show(bool apply) {
+bool PlayCues::ShowTable(bool apply) {
   const DistributUI& d = *DistributUI::Inst;
   const PlayUI& ui = *PlayUI::Inst;
   bool moved = SetActive(turnCue, UsersTurn(d, ui), apply);
-  moved |= UpdateHand(apply);
   moved |= UpdateLastTrick(apply);
   for (int s = 1; s < 4; ++s) moved |= SetActive(thinking[s], Thinking(s, d, ui), apply);
   return moved;

@@ -1,7 +1,8 @@
 // What the table shows a player on top of the rules' own cues, read from the
 // table's state and never changing it (no draw from the random source, no
-// timed step). The table calls PlayCues::Changed() where it changes what they
-// read; the next Update looks again. Nothing is read on the frames between.
+// timed step). The table calls PlayCues::Changed() or HandChanged() where it
+// changes what they read; the next Update looks again. Nothing is read on the
+// frames between.
 //
 // - "Your turn" over the user's panel while the user must bid or play a
 //   card, gone once the bid or the card is made. It stands still: while the table waits,
@@ -45,9 +46,11 @@ class PlayCues : public eng::Behaviour {
   bool HasLastTrick() const { return last_.size() == 4; }
 
   // The table's state that the cues read has changed: whose turn, the glows,
-  // the deal, a bid, the trick, or a card of the hand (its face, raise or
-  // greying).
+  // the deal, a bid or the trick.
   static void Changed();
+  // A card joined or left the hand, or one of the hand's turned face up, was
+  // raised or lowered, or greyed or not.
+  static void HandChanged();
 
   // For tests: every Update also checks that a frame with no Changed() had
   // nothing to show, counting the frames that did in Missed.
@@ -62,11 +65,11 @@ class PlayCues : public eng::Behaviour {
   };
   // Each brings its cues in line with the table and tells whether any had
   // to change; with apply false it only tells.
-  bool Show(bool apply);
+  bool ShowTable(bool apply);  // the turn, the robots' dots, the last trick
   bool UpdateHand(bool apply);
   bool UpdateLastTrick(bool apply);
   void UpdateThinking(double now);
-  bool changed_ = true;
+  bool changed_ = true, handChanged_ = true;
   bool anyThinking_ = false;
   int dotAt_ = -1;  // the dot that shows now
   bool held_ = false;
