@@ -1,7 +1,6 @@
 // The table's own cues, read from its state when it changes; see PlayCues.h.
 #include "table/PlayCues.h"
 
-#include <cmath>
 #include <typeinfo>
 
 #include "bidding/BidSelectUI.h"
@@ -140,7 +139,7 @@ bool PlayCues::UpdateHand(bool apply) {
 }
 
 void PlayCues::UpdateThinking(double now) {
-  const int at = static_cast<int>(std::fmod(now / kDotStep, 3.0));
+  const int at = static_cast<int>(static_cast<uint64_t>(now / kDotStep) % 3);  // the clock is never negative
   if (at == dotAt_) return;  // every seat's dots already show it
   dotAt_ = at;
   for (int s = 1; s < 4; ++s)
