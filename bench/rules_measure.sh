@@ -2,7 +2,7 @@
 # The rules mode's figures: instructions per round under callgrind (the
 # benchmark's rounds: deal, four robot bids, 52 robot plays, trick winners,
 # points), and rounds a second on 1, 2, 4 and all threads.
-# Usage: bench/rules_measure.sh [build-dir]   (a Release build with QUILLANE_BENCH=ON)
+# Usage: bench/rules_measure.sh [build-dir]   (an optimised build with QUILLANE_BENCH=ON, as build/ is)
 set -euo pipefail
 dir=${1:-build}
 bench="$dir/bench_rules"
