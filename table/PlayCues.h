@@ -52,8 +52,9 @@ class PlayCues : public eng::Behaviour {
   // raised or lowered, or greyed or not.
   static void HandChanged();
 
-  // For tests: every Update also checks that a frame with no Changed() had
-  // nothing to show, counting the frames that did in Missed.
+  // For tests: every Update also checks that what no Changed() or
+  // HandChanged() announced had nothing new to show, counting the frames
+  // that did in Missed.
   static bool Verify;
   static int Missed;
 
