@@ -188,21 +188,24 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
   // (an eased scale settles through a dozen sizes, each seen twice running).
   // Other tints stay: the felt's blink swaps two of one size.
   retire_copies(s.id, tint);
+  // The copy under this key, made from the picture's earlier pixels, may have
+  // been one of those; any left gives way to the new one.
+  auto store = [&](const Tex& t) {
+    if (auto old = sized_tex_.find(key); old != sized_tex_.end()) {
+      sprite_bytes_ -= old->second.bytes;
+      SDL_DestroyTexture(old->second.tex);
+      sized_tex_.erase(old);
+    }
+    sprite_bytes_ += t.bytes;
+    return &sized_tex_.emplace(key, t).first->second;
+  };
   if (!slice && !s.bitmap && software_) {
     // Same size, only a tint: copied from the picture's own texture, so a
     // large picture whose pixels were let go is not drawn again for it.
     auto base = sprite_tex_.find(s.id * 4);
     if (base != sprite_tex_.end() && base->second.w == w && base->second.h == h && !base->second.source) {
-      if (SDL_Texture* tex = tinted_copy(base->second.tex, w, h, tint)) {
-        if (it != sized_tex_.end()) {
-          sprite_bytes_ -= it->second.bytes;
-          SDL_DestroyTexture(it->second.tex);
-          sized_tex_.erase(it);
-        }
-        Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, nullptr, tick_, s.id, tint};
-        sprite_bytes_ += t.bytes;
-        return &sized_tex_.emplace(key, t).first->second;
-      }
+      if (SDL_Texture* tex = tinted_copy(base->second.tex, w, h, tint))
+        return store(Tex{tex, w, h, static_cast<size_t>(w) * h * 4, nullptr, tick_, s.id, tint});
     }
   }
   if (!s.bitmap) EnsureBitmap(s);
@@ -218,14 +221,7 @@ Renderer::Tex* Renderer::exact_texture(Sprite& s, int w, int h, int bx, int by, 
   }
   SDL_Texture* tex = upload(sized);
   if (!tex) return nullptr;
-  if (it != sized_tex_.end()) {
-    sprite_bytes_ -= it->second.bytes;
-    SDL_DestroyTexture(it->second.tex);
-    sized_tex_.erase(it);
-  }
-  Tex t{tex, w, h, static_cast<size_t>(w) * h * 4, bmp, tick_, s.id, tint};
-  sprite_bytes_ += t.bytes;
-  Tex* out = &sized_tex_.emplace(key, t).first->second;
+  Tex* out = store(Tex{tex, w, h, static_cast<size_t>(w) * h * 4, bmp, tick_, s.id, tint});
   let_go(s);
   return out;
 }

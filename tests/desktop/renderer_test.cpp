@@ -443,3 +443,51 @@ TEST(SizedCopies, APictureKeepsTheCopiesItShowsNotTheSizesItPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture whose pixels are replaced (the felt's coarse first version by the
+// finished one) draws its new pixels at a size and tint it had a copy of, in
+// the frames after: the old copy goes, once.
+TEST(SizedCopies, NewPixelsReplaceTheCopyOfTheOldOnes) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::Engine::reset(std::make_unique<eng::VirtualClock>());
+  eng::Resources::clear();
+  eng::desktop::OffscreenFrame frame(1280, 720);
+  ASSERT_TRUE(frame.ok()) << frame.error();
+  auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+    auto bmp = std::make_shared<eng::Bitmap>();
+    bmp->width = bmp->height = 64;
+    bmp->rgba.resize(64 * 64 * 4);
+    for (size_t i = 0; i < bmp->rgba.size(); i += 4) {
+      bmp->rgba[i] = r;
+      bmp->rgba[i + 1] = g;
+      bmp->rgba[i + 2] = b;
+      bmp->rgba[i + 3] = 255;
+    }
+    return bmp;
+  };
+  auto sprite = eng::Sprite::make("Swapped", solid(200, 40, 40));
+  Node* root = eng::Engine::get().root();
+  Node* n = root->create_child("Picture");
+  n->size = {300, 200};
+  auto* img = n->add<eng::ImageView>();
+  img->sprite = sprite;
+  img->tint = Color{0.9f, 0.9f, 0.9f, 1};  // tinted: a copy of its own
+  auto centre = [](const eng::Bitmap& b) {
+    const uint8_t* p = &b.rgba[(static_cast<size_t>(b.height / 2) * b.width + b.width / 2) * 4];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  for (int i = 0; i < 3; ++i) frame.capture(root, 0);  // seen in frames running: copied
+  const size_t copies = frame.renderer().texture_count();
+  sprite->bitmap = solid(40, 40, 200);
+  eng::Bitmap after;
+  for (int i = 0; i < 3; ++i) after = frame.capture(root, 0);
+  const std::vector<int> blue = centre(after);
+  EXPECT_GT(blue[2], 150) << "the new pixels show";
+  EXPECT_LT(blue[0], 80);
+  EXPECT_LE(frame.renderer().texture_count(), copies) << "the old copy went";
+  eng::Resources::clear();
+}
+
+}  // namespace
