@@ -192,7 +192,6 @@ void BidSelectUI::BIDScreenShow(int id) {
 
   if (BidSelectProcedureCount >= 4) {
     BidSelectProcedureCount = 0;
-    PlayCues::Changed();
     if (DistributUI::Inst)
       eng::scheduler().start(DistributUI::Inst,
                              DistributUI::Inst->NextCardThrow(DistributUI::Inst->First_Turn));

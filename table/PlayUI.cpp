@@ -71,7 +71,7 @@ void PlayUI::GameStart() {
   }
   PlayersData.swap(tmp_PlayersData);
   tmp_PlayersData.clear();
-  PlayCues::Changed();
+  PlayCues::Changed();  // and the dealer's First_Turn below, read with it at the next Update
 
   for (int s = 0; s < 4; ++s) {
     if (player_bid[s]) player_bid[s]->text = "00/00";
@@ -90,7 +90,6 @@ void PlayUI::GameStart() {
   dealer = eng::Random::instance().Range(0, 4);
   dist->First_Turn = (dealer + 1) % 4;
   dist->round.turn = dist->First_Turn;
-  PlayCues::Changed();
   if (DealerTag[dealer]) DealerTag[dealer]->node()->local_scale = {1, 1, 1};
   if (GameStartLabel) {
     eng::TweenArgs a;
